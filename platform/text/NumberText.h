@@ -19,7 +19,8 @@ public:
 namespace NumberText {
 
 // Fixed decimals ("0", "0.0", "0.00" for decimals 0, 1, 2), rounding half away from zero on the
-// number's shortest exact-round-trip decimal form, so 2.675f shows as "2.68".
+// number's shortest exact-round-trip decimal form, so 2.675f shows as "2.68". decimals is
+// clamped to 0..9. NaN and infinities read "NaN", "Infinity" and "-Infinity" here and in General.
 std::string Fixed(float value, int decimals);
 std::string Fixed(double value, int decimals);
 

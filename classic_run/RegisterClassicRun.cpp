@@ -1,0 +1,10 @@
+#include "game/GameRegistry.h"
+#include "platform/engine/ComponentRegistry.h"
+
+namespace fw {
+
+void RegisterClassicRun(ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace fw

@@ -1,0 +1,16 @@
+#include "game/GameRegistry.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/EngineComponents.h"
+
+namespace fw {
+
+void RegisterGameComponents() {
+    ComponentRegistry& r = ComponentRegistry::Global();
+    RegisterEngineComponents(r);
+    RegisterFoundation(r);
+    RegisterProgression(r);
+    RegisterClassicRun(r);
+}
+
+}  // namespace fw

@@ -1,0 +1,13 @@
+// Registers every component class of the engine and the game, for the loader and the console.
+#pragma once
+
+namespace fw {
+class ComponentRegistry;
+
+void RegisterFoundation(ComponentRegistry& registry);   // foundation/
+void RegisterProgression(ComponentRegistry& registry);  // progression/
+void RegisterClassicRun(ComponentRegistry& registry);   // classic_run/
+
+// All of the above and the engine's own classes; safe to call more than once.
+void RegisterGameComponents();
+}  // namespace fw

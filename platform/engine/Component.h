@@ -1,0 +1,51 @@
+// Base of every behaviour placed on a scene object. The engine calls, in this order:
+// Awake() once at creation (or first activation), Start() once before the first Update(),
+// Update() every frame, OnCollisionEnter() when a contact begins, OnDestroy() at removal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Ref.h"
+
+namespace fw {
+
+class GameObject;
+class Transform;
+struct Collision;
+struct ClassInfo;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnCollisionEnter(Collision&) {}
+    virtual void OnDestroy() {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    bool enabled = true;                          // disabled components get no Start or Update
+    const ClassInfo* Class() const { return class_; }  // registered class, or null
+    std::string ClassName() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    const ClassInfo* class_ = nullptr;
+    std::uint64_t serial_ = 0;   // creation order across the scene
+    long createdFrame_ = 0;      // frame in which it was created; it starts in a later one
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;     // OnDestroy has run
+    bool destroyQueued_ = false;
+    void KillToken() { EndLife(); }
+};
+
+}  // namespace fw

@@ -1,0 +1,33 @@
+// The one random generator. Its sequence is fixed by the seed and independent of the standard
+// library's distributions, so a run replays exactly on any machine.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace fw {
+
+class RandomSource {
+public:
+    explicit RandomSource(std::uint64_t seed = 1) { Seed(seed); }
+    void Seed(std::uint64_t seed);
+    std::uint64_t CurrentSeed() const { return seed_; }
+
+    int Range(int a, int b);          // [a, b); a when b <= a
+    float Range(float a, float b);    // [a, b], both ends reachable
+    float Value();                    // [0, 1]
+
+private:
+    std::mt19937 gen_;
+    std::uint64_t seed_ = 1;
+};
+
+class Random {
+public:
+    static int Range(int a, int b);
+    static float Range(float a, float b);
+    static float Value();
+    static void Seed(std::uint64_t seed);
+};
+
+}  // namespace fw

@@ -1,0 +1,231 @@
+#include "platform/engine/Scene.h"
+
+#include <algorithm>
+
+namespace fw {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() { DestroyEverything(); }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    object->serial_ = nextSerial_++;
+    GameObject* raw = object.get();
+    objects_.push_back(std::move(object));
+    if (parent) raw->transform().SetParent(parent);
+    return raw;
+}
+
+void Scene::RegisterComponent(Component& component) {
+    component.serial_ = nextSerial_++;
+    component.createdFrame_ = frame_;
+    components_.push_back(&component);
+    pendingStart_.push_back(&component);
+}
+
+namespace {
+template <class Pred>
+GameObject* FindInTree(GameObject& object, const Pred& pred) {
+    if (!object.ActiveSelf()) return nullptr;
+    if (pred(object)) return &object;
+    for (Transform* c : object.transform().Children())
+        if (GameObject* found = FindInTree(c->gameObject(), pred)) return found;
+    return nullptr;
+}
+
+template <class Pred>
+void FindAllInTree(GameObject& object, const Pred& pred, std::vector<GameObject*>& out) {
+    if (!object.ActiveSelf()) return;
+    if (pred(object)) out.push_back(&object);
+    for (Transform* c : object.transform().Children()) FindAllInTree(c->gameObject(), pred, out);
+}
+}  // namespace
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+        if (!o->transform().Parent() && !o->destroyQueued_) roots.push_back(o.get());
+    return roots;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        GameObject* o = FindPath(name);
+        return o && o->ActiveInHierarchy() ? o : nullptr;
+    }
+    for (GameObject* root : Roots())
+        if (GameObject* found = FindInTree(*root, [&](GameObject& o) { return o.name == name; })) return found;
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (GameObject* root : Roots())
+        if (GameObject* found = FindInTree(*root, [&](GameObject& o) { return o.tag == tag; })) return found;
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (GameObject* root : Roots()) FindAllInTree(*root, [&](GameObject& o) { return o.tag == tag; }, out);
+    return out;
+}
+
+GameObject* Scene::FindPath(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (GameObject* root : Roots()) {
+        if (root->name != first) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+std::string Scene::PathOf(const GameObject& object) const {
+    std::string path = object.name;
+    for (const Transform* t = object.transform().Parent(); t; t = t->Parent())
+        path = t->gameObject().name + "/" + path;
+    return path;
+}
+
+void Scene::AwakeTree(GameObject& root) {
+    if (!root.ActiveInHierarchy()) return;
+    // Hierarchy order: the object's components in order, then each child's subtree.
+    for (size_t i = 0; i < root.components_.size(); ++i) {
+        Component* c = root.components_[i].get();
+        if (c->awoken_ || c->destroyQueued_) continue;
+        c->awoken_ = true;
+        c->Awake();
+    }
+    const std::vector<Transform*> children = root.transform().Children();
+    for (Transform* child : children)
+        if (child->Alive()) AwakeTree(child->gameObject());
+}
+
+void Scene::RunStarts(long frame) {
+    // Only components from earlier frames start; the list may grow while Start runs.
+    std::vector<Component*> waiting;
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->destroyQueued_ || c->started_) continue;
+        if (c->createdFrame_ >= frame || !c->awoken_ || !c->enabled || !c->owner_->ActiveInHierarchy()) {
+            waiting.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_ = std::move(waiting);
+}
+
+void Scene::RunUpdates() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c->started_ || c->destroyQueued_ || !c->enabled) continue;
+        if (!c->owner_->ActiveInHierarchy()) continue;
+        c->Update();
+    }
+}
+
+void Scene::Destroy(GameObject* object, double delaySeconds) {
+    if (!object || !object->Alive() || object->destroyQueued_) return;
+    if (delaySeconds > 0) {
+        delayed_.push({scaledTime_ + delaySeconds, delayedOrder_++, Ref<GameObject>(object), {}});
+        return;
+    }
+    QueueObject(*object);
+}
+
+void Scene::Destroy(Component* component, double delaySeconds) {
+    if (!component || !component->Alive() || component->destroyQueued_) return;
+    if (delaySeconds > 0) {
+        delayed_.push({scaledTime_ + delaySeconds, delayedOrder_++, {}, Ref<Component>(component)});
+        return;
+    }
+    component->destroyQueued_ = true;
+    doomedComponents_.push_back(component);
+}
+
+void Scene::QueueObject(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        if (o->destroyQueued_) continue;
+        o->destroyQueued_ = true;
+        for (auto& c : o->components_) c->destroyQueued_ = true;
+        doomedObjects_.push_back(o);
+    }
+}
+
+void Scene::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (Transform* c : object.transform().Children()) CollectSubtree(c->gameObject(), out);
+}
+
+void Scene::RunDestruction(double scaledTime) {
+    scaledTime_ = scaledTime;
+    while (!delayed_.empty() && delayed_.top().due <= scaledTime) {
+        Delayed d = delayed_.top();
+        delayed_.pop();
+        if (GameObject* o = d.object.Get()) QueueObject(*o);
+        if (Component* c = d.component.Get()) Destroy(c);
+    }
+    // OnDestroy may destroy more; keep going until nothing is queued.
+    while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
+        std::vector<GameObject*> objects;
+        std::vector<Component*> components;
+        objects.swap(doomedObjects_);
+        components.swap(doomedComponents_);
+        FinishDestroy(objects, components);
+    }
+}
+
+void Scene::FinishDestroy(std::vector<GameObject*>& objects, std::vector<Component*>& components) {
+    for (Component* c : components)
+        if (c->awoken_ && !c->destroyed_) {
+            c->destroyed_ = true;
+            c->OnDestroy();
+        }
+    for (GameObject* o : objects)
+        for (auto& c : o->components_)
+            if (c->awoken_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+    // Nothing may point at the dead after this: drop them from every list, then free them.
+    auto doomed = [](Component* c) { return c->destroyQueued_ && (c->destroyed_ || !c->awoken_); };
+    std::erase_if(components_, [&](Component* c) { return doomed(c); });
+    std::erase_if(pendingStart_, [&](Component* c) { return doomed(c); });
+    for (Component* c : components) {
+        c->KillToken();
+        auto& list = c->owner_->components_;
+        if (!c->owner_->destroyQueued_)
+            std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    for (GameObject* o : objects) {
+        o->KillTokens();
+        o->transform().Detach();
+        for (Transform* child : o->transform().Children()) child->parent_ = nullptr;
+        o->transform().children_.clear();
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->Alive(); });
+}
+
+void Scene::DestroyEverything() {
+    if (tearingDown_) return;
+    tearingDown_ = true;
+    for (GameObject* root : Roots()) QueueObject(*root);
+    while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
+        std::vector<GameObject*> objects;
+        std::vector<Component*> components;
+        objects.swap(doomedObjects_);
+        components.swap(doomedComponents_);
+        FinishDestroy(objects, components);
+    }
+    delayed_ = {};
+    tearingDown_ = false;
+}
+
+}  // namespace fw

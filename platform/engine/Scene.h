@@ -1,0 +1,92 @@
+// The objects of the running scene, their creation order and the frame's start, update and
+// destruction phases.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+
+namespace fw {
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+    // Active objects only, hierarchy order over the roots in creation order.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // "Canvas/Game/Score" from a root object, inactive objects included (references, console).
+    GameObject* FindPath(std::string_view path) const;
+    std::vector<GameObject*> Roots() const;
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    std::string PathOf(const GameObject& object) const;  // the FindPath of an object
+
+    // Removal at the end of the frame, or once the scaled clock has run the given seconds.
+    void Destroy(GameObject* object, double delaySeconds = 0);
+    void Destroy(Component* component, double delaySeconds = 0);
+
+    // Frame phases, called by the engine.
+    void RunStarts(long frame);
+    void RunUpdates();
+    void RunDestruction(double scaledTime);
+    void DestroyEverything();
+
+    // Loading builds a whole tree before anything wakes; Awake then runs in hierarchy order.
+    void BeginBuild() { ++building_; }
+    void EndBuild() { --building_; }
+    bool Building() const { return building_ > 0; }
+    void AwakeTree(GameObject& root);
+
+    void RegisterComponent(Component& component);  // called by GameObject
+    long CurrentFrame() const { return frame_; }
+    void SetCurrentFrame(long f) { frame_ = f; }
+    double ScaledTime() const { return scaledTime_; }
+    void SetScaledTime(double t) { scaledTime_ = t; }
+    template <class F>
+    void ForEachComponent(F&& f) const {
+        for (Component* c : components_)
+            if (!c->destroyQueued_) f(*c);
+    }
+
+private:
+    struct Delayed {
+        double due;
+        std::uint64_t order;
+        Ref<GameObject> object;
+        Ref<Component> component;
+        bool operator>(const Delayed& o) const { return due != o.due ? due > o.due : order > o.order; }
+    };
+
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Component*> components_;                // creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> doomedObjects_;
+    std::vector<Component*> doomedComponents_;
+    std::priority_queue<Delayed, std::vector<Delayed>, std::greater<>> delayed_;
+    std::uint64_t nextSerial_ = 1;
+    std::uint64_t delayedOrder_ = 0;
+    long frame_ = 0;
+    double scaledTime_ = 0;
+    int building_ = 0;
+    bool tearingDown_ = false;
+
+    void QueueObject(GameObject& object);
+    void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
+    void FinishDestroy(std::vector<GameObject*>& objects, std::vector<Component*>& components);
+};
+
+}  // namespace fw

@@ -1,0 +1,83 @@
+// A fresh engine for one test: a temporary data directory, the real resources (or a fixture
+// folder), a fixed seed and a clock that stands still until the test moves it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/World.h"
+
+namespace fw::test {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "forkway-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline std::string SourceResources() { return std::string(FORKWAY_SOURCE_DIR) + "/resources"; }
+
+inline DateTime TestStartTime() { return *DateTime::FromFields(2026, 1, 5, 9, 0, 0); }
+
+class TestEngine {
+public:
+    explicit TestEngine(std::uint64_t seed = 1, std::string resources = SourceResources())
+        : clock(std::make_shared<ManualClock>(TestStartTime())) {
+        RegisterGameComponents();
+        EngineConfig config;
+        config.resourcesDir = std::move(resources);
+        config.dataDir = data.Path();
+        config.seed = seed;
+        config.clock = clock;
+        engine = std::make_unique<Engine>(config);
+    }
+
+    // Frames of fixed length, as a player's device would run them.
+    void Step(int frames = 1, float dt = 1.f / 60.f) {
+        for (int i = 0; i < frames; ++i) engine->Frame(dt);
+    }
+    bool Load(const std::string& scene) {
+        std::vector<std::string> errors;
+        const bool ok = engine->LoadSceneNow(scene, &errors);
+        for (const auto& e : errors) ADD_FAILURE() << e;
+        return ok;
+    }
+    // Builds a fixture template from XML text and instantiates it as a scene root.
+    GameObject* Spawn(const std::string& xml, Transform* parent = nullptr) {
+        std::vector<std::string> errors;
+        auto tmpl = Template::Parse(xml, "fixture.xml", errors);
+        for (const auto& e : errors) ADD_FAILURE() << e;
+        if (!tmpl) return nullptr;
+        return engine->Instantiate(Prefab{tmpl, "fixture"}, parent);
+    }
+    fw::Scene& ActiveScene() { return engine->ActiveScene(); }
+    std::string DataFile(const std::string& name) const { return data.Path() + "/Data/" + name + ".xml"; }
+
+    TempDir data;
+    std::shared_ptr<ManualClock> clock;
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace fw::test
