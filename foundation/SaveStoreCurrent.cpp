@@ -17,7 +17,7 @@ SaveStore& SaveStore::Current() {
         owner = &engine;
         ownerId = engine.Id();
     }
-    store->SyncWithScene();
+    store->SyncWithScene(engine.SceneGeneration());
     return *store;
 }
 

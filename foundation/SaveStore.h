@@ -1,0 +1,82 @@
+// The save documents: Data/<Name>.xml in the persistent data directory, created from the
+// resource Data/<Name> on first open, rewritten whole and atomically on every change.
+// A document that cannot be read is never overwritten: the store keeps it byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "foundation/FileOps.h"
+
+namespace fw {
+
+// One opened document and what the store knows about it.
+struct SaveDocument {
+    std::string name;          // "BasicStat"; for tables the resource path
+    std::string path;          // the file it came from ("" for tables)
+    pugi::xml_document xml;    // the whole tree, including what the owner does not read
+    bool readable = false;     // parsed, and no owner found its contents unusable
+    std::string error;         // why not readable
+
+    // The root element of that name, or an empty node (and readable = false) when it is missing.
+    // The document cannot reach its store, so refusing later saves is the owner's call: Refuse.
+    pugi::xml_node Root(const char* rootName);
+    // The root's element children in document order, taken once by the owner and reused.
+    std::vector<pugi::xml_node> Children(const char* rootName);
+};
+
+// Thrown by the attribute readers below; what() names the file, the element and the attribute.
+class SaveFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SaveStore {
+public:
+    using ResourceText = std::function<std::optional<std::string>(std::string_view path)>;
+
+    SaveStore(std::string dataDir, ResourceText resources, std::shared_ptr<FileOps> files = nullptr);
+
+    // The store of the running engine: its persistent data path and resources. Refusals are
+    // forgotten when a new scene loads.
+    static SaveStore& Current();
+
+    SaveDocument Open(const std::string& name);
+    bool Save(SaveDocument& document);            // false (old file kept, logged) when refused or failed
+    SaveDocument OpenTable(std::string_view resourcePath);
+
+    // An owner found a value it needs unusable: log "file: element: reason" and refuse every
+    // later Save of that document until the next scene.
+    void Refuse(SaveDocument& document, std::string_view element, std::string_view reason);
+    bool IsRefused(const std::string& name) const;
+    void ForgetRefusals();
+
+    std::string PathOf(const std::string& name) const;  // dataDir + "/Data/" + name + ".xml"
+    const std::string& DataDir() const { return dataDir_; }
+
+private:
+    std::string dataDir_;
+    ResourceText resources_;
+    std::shared_ptr<FileOps> files_;
+    std::set<std::string> refused_;
+    long sceneGeneration_ = -1;
+    void SyncWithScene(long generation);
+};
+
+// Strict attribute readers for owners: an absent, empty or non-numeric value throws
+// SaveFormatError naming document, element and attribute.
+int ReadInt(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute);
+std::int64_t ReadInt64(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute);
+float ReadFloat(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute);
+std::string ReadText(const pugi::xml_node& element, const char* attribute);  // absent reads ""
+
+}  // namespace fw
