@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/Console.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Time.h"
+#include "tests/support/TestEngine.h"
+
+namespace fw {
+
+// Counts clicks and frames, so the console's effects show in fields.
+class ConsoleCounter : public Component {
+public:
+    int Step = 1;
+    int Clicks = 0;
+    int Frames = 0;
+    void Update() override { ++Frames; }
+    void Add() { Clicks += Step; }
+    static void Describe(Fields<ConsoleCounter>& f) {
+        f.Field("Step", &ConsoleCounter::Step).Field("Clicks", &ConsoleCounter::Clicks).Field("Frames", &ConsoleCounter::Frames);
+        f.Method("Add", &ConsoleCounter::Add);
+    }
+};
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    ConsoleTest() : env(1, std::string(FORKWAY_SOURCE_DIR) + "/tests/fixtures/resources"), console(*env.engine, out) {
+        ComponentRegistry::Global().Register<ConsoleCounter>("ConsoleCounter");
+    }
+    // Runs a script and returns its output lines.
+    std::vector<std::string> Run(const std::string& script, int* failed = nullptr) {
+        out.str("");
+        std::istringstream in(script);
+        const int f = console.Run(in);
+        if (failed) *failed = f;
+        std::vector<std::string> lines;
+        std::string line;
+        std::istringstream result(out.str());
+        while (std::getline(result, line)) lines.push_back(line);
+        return lines;
+    }
+    test::TestEngine env;
+    std::ostringstream out;
+    Console console;
+    Log::Capture log;
+};
+
+TEST_F(ConsoleTest, LoadsStepsClicksAndReadsFields) {
+    int failed = -1;
+    const auto lines = Run(
+        "# a comment is skipped\n"
+        "load ConsoleFixture\n"
+        "step 3\n"
+        "click Canvas/Menu\n"
+        "get Counter ConsoleCounter.Clicks\n"
+        "get Counter ConsoleCounter.Frames\n"
+        "set Counter ConsoleCounter.Step 5\n"
+        "tap 0 -300\n"
+        "step\n"
+        "expect Counter ConsoleCounter.Clicks 7\n"
+        "get Canvas/Menu Text.text\n",
+        &failed);
+    EXPECT_EQ(failed, 0);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "loaded ConsoleFixture (4 objects)");
+    EXPECT_EQ(lines[3], "2");
+    EXPECT_EQ(lines[4], "3");
+    EXPECT_EQ(lines[5], "set Counter ConsoleCounter.Step 5");
+    EXPECT_EQ(lines[6], "tap queued at 0,-300 for the next frame (reaches Canvas/Menu)");
+    EXPECT_EQ(lines[8], "ok 7");
+    EXPECT_EQ(lines[9], "加一");
+}
+
+TEST_F(ConsoleTest, BadCommandsReportAnErrorAndTheScriptGoesOn) {
+    int failed = 0;
+    const auto lines = Run(
+        "load NoSuchScene\n"
+        "load ConsoleFixture\n"
+        "frobnicate\n"
+        "get Nowhere ConsoleCounter.Clicks\n"
+        "get Counter ConsoleCounter.Nothing\n"
+        "get Counter NoClass.Clicks\n"
+        "set Counter ConsoleCounter.Step lots\n"
+        "click Canvas/Hidden\n"
+        "step -1\n"
+        "expect Counter ConsoleCounter.Clicks 99\n"
+        "get Counter ConsoleCounter.Step\n",
+        &failed);
+    EXPECT_EQ(failed, 9);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0].rfind("error: load: Scenes/NoSuchScene.xml: no such scene", 0), 0u) << lines[0];
+    for (size_t i = 2; i <= 9; ++i) EXPECT_EQ(lines[i].rfind("error: ", 0), 0u) << lines[i];
+    EXPECT_NE(lines[6].find("\"lots\" is not a number"), std::string::npos) << lines[6];
+    EXPECT_EQ(lines[10], "2") << "a failed set leaves the field as it was";
+}
+
+TEST_F(ConsoleTest, TimeScaleSeedAndClock) {
+    const auto lines = Run(
+        "load ConsoleFixture\n"
+        "timescale 0\n"
+        "step 10 0.5\n"
+        "now 2026/2/28 23:59:30\n"
+        "now +1m\n"
+        "now 2026/2/30 1:00:00\n");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2], "stepped 10 frames of 0.5 s, scene time 0.000 s");
+    EXPECT_EQ(lines[4], "now 2026/3/1 0:00:30");
+    EXPECT_EQ(lines[5].rfind("error: now:", 0), 0u);
+}
+
+}  // namespace
+}  // namespace fw
