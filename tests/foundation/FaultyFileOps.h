@@ -1,0 +1,73 @@
+// Real files, except that one chosen step fails on its n-th call the way the system would.
+#pragma once
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "foundation/FileOps.h"
+
+namespace fw::test {
+
+class FaultyFileOps : public PosixFileOps {
+  public:
+    enum class Step { CreateTemp, Write, SyncFile, Close, Rename, SyncDirectory };
+
+    // call counts from 1 over the whole life of this object; err is what the step reports.
+    void FailAt(Step step, int call, int err = ENOSPC) {
+        step_ = step;
+        failCall_ = call;
+        err_ = err;
+        for (int& c : calls_) c = 0;
+    }
+    void Heal() { failCall_ = 0; }
+
+    FileStatus CreateTemp(const std::string& folder, const std::string& base, int& fd,
+                          std::string& tempPath) override {
+        if (Fails(Step::CreateTemp)) return FileStatus::Failed("create temp file", folder, err_);
+        return PosixFileOps::CreateTemp(folder, base, fd, tempPath);
+    }
+    FileStatus WriteAll(int fd, std::string_view bytes, const std::string& path) override {
+        // A disk that fills up mid-file: the first half lands, then the write fails.
+        if (Fails(Step::Write)) {
+            PosixFileOps::WriteAll(fd, bytes.substr(0, bytes.size() / 2), path);
+            return FileStatus::Failed("write", path, err_);
+        }
+        return PosixFileOps::WriteAll(fd, bytes, path);
+    }
+    FileStatus SyncFile(int fd, const std::string& path) override {
+        if (Fails(Step::SyncFile)) return FileStatus::Failed("fsync", path, err_);
+        return PosixFileOps::SyncFile(fd, path);
+    }
+    FileStatus Close(int fd, const std::string& path) override {
+        // close() reporting an error has still released the descriptor.
+        if (Fails(Step::Close)) {
+            ::close(fd);
+            return FileStatus::Failed("close", path, err_);
+        }
+        return PosixFileOps::Close(fd, path);
+    }
+    FileStatus Rename(const std::string& from, const std::string& to) override {
+        if (Fails(Step::Rename)) return FileStatus::Failed("rename", from + " to " + to, err_);
+        return PosixFileOps::Rename(from, to);
+    }
+    FileStatus SyncDirectory(const std::string& folder) override {
+        if (Fails(Step::SyncDirectory)) return FileStatus::Failed("fsync folder", folder, err_);
+        return PosixFileOps::SyncDirectory(folder);
+    }
+
+  private:
+    bool Fails(Step step) {
+        const int call = ++calls_[static_cast<int>(step)];
+        return failCall_ > 0 && step == step_ && call == failCall_;
+    }
+
+    Step step_ = Step::Write;
+    int failCall_ = 0;
+    int err_ = ENOSPC;
+    int calls_[6] = {};
+};
+
+}  // namespace fw::test

@@ -1,0 +1,500 @@
+#include "foundation/SaveStore.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/engine/Log.h"
+#include "tests/foundation/FaultyFileOps.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+using Step = test::FaultyFileOps::Step;
+
+// Written the way the store writes, so a freshly created file equals it byte for byte.
+constexpr const char* kBasicStat =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<BasicStat>\n"
+    "  <Coin value=\"0\" />\n"
+    "  <Gem value=\"5\" />\n"
+    "</BasicStat>\n";
+
+class TempDir {
+  public:
+    TempDir() {
+        char pattern[] = "/tmp/forkway-savestore-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+pid_t DeadPid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+class SaveStoreTest : public ::testing::Test {
+  protected:
+    SaveStore MakeStore(std::shared_ptr<FileOps> files = nullptr) {
+        return SaveStore(DataDir(), Resources(), std::move(files));
+    }
+    SaveStore::ResourceText Resources() {
+        return [this](std::string_view path) -> std::optional<std::string> {
+            asked.emplace_back(path);
+            const auto it = resources.find(path);
+            if (it == resources.end()) return std::nullopt;
+            return it->second;
+        };
+    }
+    std::string DataDir() const { return dir.Path() + "/persistent"; }
+    std::string Target() const { return DataDir() + "/Data/BasicStat.xml"; }
+    // The coin as a new store reads it back from disk.
+    int StoredCoin() {
+        SaveDocument doc = MakeStore().Open("BasicStat");
+        return ReadInt(doc, doc.Root("BasicStat").child("Coin"), "value");
+    }
+
+    TempDir dir;
+    Log::Capture log;
+    std::map<std::string, std::string, std::less<>> resources{{"Data/BasicStat", kBasicStat}};
+    std::vector<std::string> asked;
+};
+
+pugi::xml_attribute CoinValue(SaveDocument& doc) {
+    return doc.Root("BasicStat").child("Coin").attribute("value");
+}
+
+TEST_F(SaveStoreTest, FirstOpenWritesTheDefaultAndLaterOpensReadTheFile) {
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    ASSERT_TRUE(doc.readable) << doc.error;
+    EXPECT_EQ(doc.name, "BasicStat");
+    EXPECT_EQ(doc.path, Target());
+    EXPECT_EQ(ReadBytes(Target()), kBasicStat);
+    EXPECT_EQ(asked, std::vector<std::string>{"Data/BasicStat"});
+
+    CoinValue(doc).set_value(7);
+    ASSERT_TRUE(store.Save(doc));
+
+    resources["Data/BasicStat"] = "<BasicStat><Coin value=\"100\" /></BasicStat>";
+    EXPECT_EQ(StoredCoin(), 7);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(NamesIn(DataDir() + "/Data"), std::vector<std::string>{"BasicStat.xml"});
+}
+
+TEST_F(SaveStoreTest, WhatTheOwnerDoesNotReadSurvivesASave) {
+    // No declaration, a comment, an unknown element and a sibling differing only in case.
+    WriteBytes(Target(),
+               "<BasicStat version=\"3\">\n"
+               "  <!-- tuned by hand -->\n"
+               "  <Coin value=\"3\" bonus=\"x\" />\n"
+               "  <Unknown a=\"1\"><Deep b=\"2\" /></Unknown>\n"
+               "  <coin value=\"99\" />\n"
+               "</BasicStat>\n");
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    ASSERT_TRUE(doc.readable) << doc.error;
+
+    std::vector<std::string> names;
+    for (pugi::xml_node child : doc.Children("BasicStat")) names.emplace_back(child.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Coin", "Unknown", "coin"}));
+
+    CoinValue(doc).set_value(4);
+    ASSERT_TRUE(store.Save(doc));
+
+    const std::string saved = ReadBytes(Target());
+    EXPECT_EQ(saved.find("<?xml"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<!-- tuned by hand -->"), std::string::npos) << saved;
+    SaveDocument reread = store.Open("BasicStat");
+    const pugi::xml_node root = reread.Root("BasicStat");
+    EXPECT_STREQ(root.attribute("version").value(), "3");
+    EXPECT_STREQ(root.child("Coin").attribute("value").value(), "4");
+    EXPECT_STREQ(root.child("Coin").attribute("bonus").value(), "x");
+    EXPECT_STREQ(root.child("coin").attribute("value").value(), "99");
+    EXPECT_STREQ(root.child("Unknown").child("Deep").attribute("b").value(), "2");
+
+    EXPECT_FALSE(reread.Root("basicstat"));
+    EXPECT_FALSE(reread.readable);
+    EXPECT_NE(reread.error.find("no root element basicstat"), std::string::npos) << reread.error;
+}
+
+// What an owner does after Open, before it would change and save the document.
+using OwnerCheck = std::function<void(SaveStore&, SaveDocument&)>;
+
+struct UnreadableCase {
+    const char* label;
+    const char* file;
+    OwnerCheck owner;
+    const char* logged;  // besides the file's path
+};
+
+void RefuseMissingRoot(SaveStore& store, SaveDocument& doc) {
+    if (!doc.Root("BasicStat")) store.Refuse(doc, "BasicStat", "root element missing");
+}
+
+void RefuseUnusableCoin(SaveStore& store, SaveDocument& doc) {
+    const pugi::xml_node coin = doc.Root("BasicStat").child("Coin");
+    try {
+        ReadFloat(doc, coin, "value");
+        ADD_FAILURE() << "ReadFloat accepted " << coin.attribute("value").value();
+    } catch (const SaveFormatError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind(doc.path + ": element Coin: attribute value: ", 0), 0u) << what;
+        store.Refuse(doc, "Coin", what);
+    }
+}
+
+TEST_F(SaveStoreTest, UnreadableFilesAreNeverOverwritten) {
+    const UnreadableCase cases[] = {
+        {"bad xml", "<BasicStat>\n  <Coin value=\"3\">\n</BasicStat>\n", nullptr, "line 3"},
+        {"root of another case", "<basicstat>\n  <Coin value=\"3\" />\n</basicstat>\n", RefuseMissingRoot,
+         "element BasicStat: root element missing"},
+        {"empty value", "<BasicStat><Coin value=\"\" /></BasicStat>", RefuseUnusableCoin,
+         "element Coin: attribute value"},
+        {"word for a number", "<BasicStat><Coin value=\"abc\" /></BasicStat>", RefuseUnusableCoin,
+         "element Coin: attribute value"},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        log.Clear();
+        WriteBytes(Target(), c.file);
+        SaveStore store = MakeStore();
+
+        SaveDocument doc = store.Open("BasicStat");
+        if (c.owner) c.owner(store, doc);
+        EXPECT_FALSE(doc.readable);
+        EXPECT_TRUE(store.IsRefused("BasicStat"));
+        EXPECT_TRUE(log.Contains(Target() + ": ")) << testing::PrintToString(log.Lines());
+        EXPECT_TRUE(log.Contains(c.logged)) << testing::PrintToString(log.Lines());
+
+        doc.xml.append_child("Coin").append_attribute("value") = 1;
+        EXPECT_FALSE(store.Save(doc));
+        // Another owner opening it later, even if the text parses, is refused too.
+        SaveDocument later = store.Open("BasicStat");
+        later.xml.append_child("Gem");
+        EXPECT_FALSE(store.Save(later));
+
+        EXPECT_EQ(ReadBytes(Target()), c.file);
+        EXPECT_TRUE(log.Contains(Target() + ": not saved: ")) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(NamesIn(DataDir() + "/Data"), std::vector<std::string>{"BasicStat.xml"});
+    }
+}
+
+TEST_F(SaveStoreTest, ForgottenRefusalsLetARepairedDocumentSave) {
+    WriteBytes(Target(), "<BasicStat><Coin value=\"abc\" /></BasicStat>");
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    RefuseUnusableCoin(store, doc);
+    store.ForgetRefusals();
+
+    SaveDocument fresh = store.Open("BasicStat");
+    CoinValue(fresh).set_value(0);
+    EXPECT_TRUE(store.Save(fresh));
+    EXPECT_FALSE(store.Save(doc)) << "the refused copy itself stays unreadable";
+    EXPECT_EQ(StoredCoin(), 0);
+
+    // A file that does not parse is refused again on the next open.
+    WriteBytes(Target(), "<BasicStat>");
+    store.ForgetRefusals();
+    EXPECT_FALSE(store.Open("BasicStat").readable);
+    EXPECT_TRUE(store.IsRefused("BasicStat"));
+}
+
+TEST_F(SaveStoreTest, MalformedFileErrorGivesOffsetLineAndColumn) {
+    WriteBytes(Target(), "<BasicStat>\n  <Coin value=3 />\n</BasicStat>\n");
+    const SaveDocument doc = MakeStore().Open("BasicStat");
+    EXPECT_EQ(doc.error.rfind(Target() + ": ", 0), 0u) << doc.error;
+    EXPECT_NE(doc.error.find("at offset 26 (line 2, column 15)"), std::string::npos) << doc.error;
+    EXPECT_EQ(doc.xml.first_child(), pugi::xml_node()) << "no half-parsed tree is left to read";
+}
+
+TEST_F(SaveStoreTest, MissingOrBrokenDefaultWritesNothing) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"missing", std::nullopt},
+        {"malformed", "<BasicStat><Coin></BasicStat>"},
+    };
+    for (const auto& [label, text] : cases) {
+        SCOPED_TRACE(label);
+        log.Clear();
+        if (text)
+            resources["Data/BasicStat"] = *text;
+        else
+            resources.erase("Data/BasicStat");
+        SaveStore store = MakeStore();
+        SaveDocument doc = store.Open("BasicStat");
+        EXPECT_FALSE(doc.readable);
+        EXPECT_EQ(doc.name, "BasicStat");
+        EXPECT_EQ(doc.path, Target());
+        EXPECT_NE(doc.error.find("Data/BasicStat"), std::string::npos) << doc.error;
+        EXPECT_TRUE(log.Contains("Data/BasicStat")) << testing::PrintToString(log.Lines());
+        EXPECT_FALSE(store.Save(doc));
+        EXPECT_FALSE(fs::exists(Target()));
+    }
+}
+
+TEST_F(SaveStoreTest, TablesAreReadOnly) {
+    resources["Tables/Shop"] = "<Shop><Item id=\"1\" /><!-- x --><Item id=\"2\" /></Shop>";
+    resources["Tables/Broken"] = "<Shop><Item id=\"1\"></Shop>";
+    SaveStore store = MakeStore();
+
+    SaveDocument shop = store.OpenTable("Tables/Shop");
+    ASSERT_TRUE(shop.readable) << shop.error;
+    EXPECT_EQ(shop.name, "Tables/Shop");
+    EXPECT_EQ(shop.path, "");
+    EXPECT_EQ(shop.Children("Shop").size(), 2u);
+    EXPECT_FALSE(store.Save(shop));
+    EXPECT_FALSE(fs::exists(DataDir()));
+
+    for (const char* path : {"Tables/Missing", "Tables/Broken"}) {
+        SCOPED_TRACE(path);
+        log.Clear();
+        const SaveDocument table = store.OpenTable(path);
+        EXPECT_FALSE(table.readable);
+        EXPECT_EQ(table.name, path);
+        EXPECT_TRUE(log.Contains(path)) << testing::PrintToString(log.Lines());
+    }
+}
+
+TEST_F(SaveStoreTest, NumberReadersAreStrictAndNameWhereTheyFailed) {
+    WriteBytes(
+        Target(),
+        "<BasicStat><Coin i=\"42\" big=\"9000000000\" f=\" 2.5\" empty=\"\" word=\"abc\" /></BasicStat>");
+    SaveDocument doc = MakeStore().Open("BasicStat");
+    const pugi::xml_node coin = doc.Root("BasicStat").child("Coin");
+    EXPECT_EQ(ReadInt(doc, coin, "i"), 42);
+    EXPECT_EQ(ReadInt64(doc, coin, "big"), 9000000000);
+    EXPECT_EQ(ReadFloat(doc, coin, "f"), 2.5f);
+    EXPECT_EQ(ReadText(coin, "word"), "abc");
+    EXPECT_EQ(ReadText(coin, "absent"), "");
+
+    const std::pair<const char*, std::function<void(const char*)>> readers[] = {
+        {"ReadInt", [&](const char* a) { ReadInt(doc, coin, a); }},
+        {"ReadInt64", [&](const char* a) { ReadInt64(doc, coin, a); }},
+        {"ReadFloat", [&](const char* a) { ReadFloat(doc, coin, a); }},
+    };
+    for (const auto& [reader, read] : readers) {
+        for (const char* attribute : {"empty", "word", "absent"}) {
+            SCOPED_TRACE(std::string(reader) + " " + attribute);
+            try {
+                read(attribute);
+                ADD_FAILURE() << "no SaveFormatError";
+            } catch (const SaveFormatError& e) {
+                const std::string expected = Target() + ": element Coin: attribute " + attribute + ": ";
+                EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+                EXPECT_GT(std::string(e.what()).size(), expected.size()) << "says why";
+            }
+        }
+    }
+    EXPECT_THROW(ReadInt(doc, coin, "big"), SaveFormatError);
+}
+
+// Fails one step of the n-th save after n - 1 good ones.
+struct FaultCase {
+    const char* label;
+    Step step;
+    int call;
+    const char* logged;
+};
+
+class SaveStoreFaultTest : public SaveStoreTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SaveStoreFaultTest, AFailedStepKeepsTheOldFileAndLeavesNoTemp) {
+    const FaultCase& fault = GetParam();
+    ASSERT_TRUE(MakeStore().Open("BasicStat").readable);
+    auto files = std::make_shared<test::FaultyFileOps>();
+    files->FailAt(fault.step, fault.call);
+    SaveStore store = MakeStore(files);
+    SaveDocument doc = store.Open("BasicStat");
+
+    for (int good = 1; good < fault.call; ++good) {
+        CoinValue(doc).set_value(good);
+        ASSERT_TRUE(store.Save(doc)) << "save " << good;
+    }
+    const std::string before = ReadBytes(Target());
+    CoinValue(doc).set_value(1000);
+    EXPECT_FALSE(store.Save(doc));
+    EXPECT_EQ(ReadBytes(Target()), before);
+    EXPECT_EQ(NamesIn(DataDir() + "/Data"), std::vector<std::string>{"BasicStat.xml"});
+    EXPECT_TRUE(log.Contains(Target() + ": not saved: " + fault.logged))
+        << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("No space left on device")) << testing::PrintToString(log.Lines());
+
+    files->Heal();
+    EXPECT_TRUE(store.Save(doc)) << "a failed save does not stick";
+    EXPECT_EQ(StoredCoin(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SaveStoreFaultTest,
+                         ::testing::Values(FaultCase{"CreateTemp", Step::CreateTemp, 1, "create temp file"},
+                                           FaultCase{"FirstWrite", Step::Write, 1, "write"},
+                                           FaultCase{"ThirdWrite", Step::Write, 3, "write"},
+                                           FaultCase{"Fsync", Step::SyncFile, 1, "fsync"},
+                                           FaultCase{"Close", Step::Close, 1, "close"},
+                                           FaultCase{"SecondRename", Step::Rename, 2, "rename"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SaveStoreTest, AFailedFolderSyncIsReportedThoughTheFileIsReplaced) {
+    ASSERT_TRUE(MakeStore().Open("BasicStat").readable);
+    auto files = std::make_shared<test::FaultyFileOps>();
+    files->FailAt(Step::SyncDirectory, 1);
+    SaveStore store = MakeStore(files);
+    SaveDocument doc = store.Open("BasicStat");
+    CoinValue(doc).set_value(9);
+    EXPECT_FALSE(store.Save(doc));
+    EXPECT_TRUE(log.Contains("fsync folder " + DataDir() + "/Data")) << testing::PrintToString(log.Lines());
+    EXPECT_NE(ReadBytes(Target()).find("value=\"9\""), std::string::npos);
+    EXPECT_EQ(NamesIn(DataDir() + "/Data"), std::vector<std::string>{"BasicStat.xml"});
+}
+
+TEST_F(SaveStoreTest, OpenRemovesTempsOfDeadWritersOnly) {
+    const std::string data = DataDir() + "/Data/";
+    const std::string dead = std::to_string(DeadPid());
+    const std::string mine = std::to_string(::getpid());
+    WriteBytes(Target(), kBasicStat);
+    for (const std::string& name : {".BasicStat.xml.tmp-" + dead + "-3", ".BasicStat.xml.tmp-" + mine + "-9",
+                                    ".Other.xml.tmp-" + dead + "-1", std::string(".BasicStat.xml.tmp-x-1")})
+        WriteBytes(data + name, "<half");
+
+    ASSERT_TRUE(MakeStore().Open("BasicStat").readable);
+    EXPECT_EQ(NamesIn(data),
+              (std::vector<std::string>{".BasicStat.xml.tmp-" + mine + "-9", ".BasicStat.xml.tmp-x-1",
+                                        ".Other.xml.tmp-" + dead + "-1", "BasicStat.xml"}));
+    EXPECT_TRUE(log.Contains(".BasicStat.xml.tmp-" + dead + "-3: removed"))
+        << testing::PrintToString(log.Lines());
+}
+
+// Rebuilds the document as one of two large variants, so that a save spends real time writing.
+void Fill(SaveDocument& doc, char variant) {
+    pugi::xml_node root = doc.Root("BasicStat");
+    root.remove_children();
+    root.remove_attributes();
+    root.append_attribute("variant") = std::string(1, variant).c_str();
+    const std::string text(40, variant);
+    for (int i = 0; i < 3000; ++i) {
+        pugi::xml_node item = root.append_child("Item");
+        item.append_attribute("id") = i;
+        item.append_attribute("text") = text.c_str();
+    }
+}
+
+TEST_F(SaveStoreTest, AWriterKilledAtAnyMomentLeavesOneWholeVersion) {
+    // The two exact files a save can produce, made by a store of their own.
+    std::string variants[2];
+    std::chrono::microseconds saveTime{0};
+    {
+        SaveStore reference(dir.Path() + "/reference", Resources());
+        SaveDocument doc = reference.Open("BasicStat");
+        for (int v = 0; v < 2; ++v) {
+            Fill(doc, "ab"[v]);
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(reference.Save(doc));
+            saveTime = std::max(saveTime, std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start));
+            variants[v] = ReadBytes(reference.PathOf("BasicStat"));
+        }
+    }
+    SaveStore store = MakeStore();
+    {
+        SaveDocument doc = store.Open("BasicStat");
+        Fill(doc, 'a');
+        ASSERT_TRUE(store.Save(doc));
+    }
+    // Kills land anywhere from before the first save to the third or fourth one.
+    const long longest = std::min<long>(20000, 3 * saveTime.count() + 500);
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<long> delayMicros(0, longest);
+    const std::string data = DataDir() + "/Data";
+    int completedSaves = 0;
+
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            ::alarm(10);  // never outlives a parent that failed before the kill
+            SaveStore writer = MakeStore();
+            SaveDocument doc = writer.Open("BasicStat");
+            if (!doc.readable) ::_exit(2);
+            if (::write(pipeFds[1], "r", 1) != 1) ::_exit(3);
+            for (unsigned n = 0;; ++n) {
+                Fill(doc, n % 2 == 0 ? 'b' : 'a');
+                if (!writer.Save(doc)) ::_exit(4);
+                if (::write(pipeFds[1], "s", 1) != 1) ::_exit(5);
+            }
+        }
+        ::close(pipeFds[1]);
+        char ready = 0;
+        const bool started = ::read(pipeFds[0], &ready, 1) == 1;
+        ::usleep(static_cast<useconds_t>(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        char reports[4096];
+        for (ssize_t n; (n = ::read(pipeFds[0], reports, sizeof reports)) > 0;)
+            completedSaves += static_cast<int>(n);
+        ::close(pipeFds[0]);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+        const std::string bytes = ReadBytes(Target());
+        ASSERT_TRUE(bytes == variants[0] || bytes == variants[1]) << bytes.size() << " bytes";
+        std::vector<std::string> names = NamesIn(data);
+        std::erase(names, "BasicStat.xml");
+        ASSERT_LE(names.size(), 1u);
+        if (!names.empty()) {
+            EXPECT_EQ(names[0].rfind(".BasicStat.xml.tmp-" + std::to_string(child) + "-", 0), 0u) << names[0];
+        }
+
+        ASSERT_TRUE(store.Open("BasicStat").readable);
+        EXPECT_EQ(NamesIn(data), std::vector<std::string>{"BasicStat.xml"}) << "the stale temp is cleaned";
+    }
+    EXPECT_GT(completedSaves, 0) << "no save finished before a kill, so none was interrupted either";
+}
+
+}  // namespace
+}  // namespace fw
