@@ -99,14 +99,17 @@ void Engine::RequestScene(const std::string& name, bool async) {
 GameObject* Engine::Instantiate(const Prefab& prefab, Transform* parent, const Vector3* position,
                                 const Quaternion* rotation) {
     if (!prefab) return nullptr;
+    // Under a parent the copy joins the parent's scene, which is not the active one while an
+    // old scene's OnDestroy runs during a switch; a tree never spans two scenes.
+    Scene& scene = parent ? parent->gameObject().scene() : *scene_;
     std::vector<std::string> problems;
-    const std::vector<GameObject*> roots = prefab.tmpl->Build(*scene_, parent, problems);
+    const std::vector<GameObject*> roots = prefab.tmpl->Build(scene, parent, problems);
     for (const auto& p : problems) Log::Write(p);
     if (roots.empty()) return nullptr;
     GameObject* root = roots.front();
     if (position) root->transform().SetPosition(*position);
     if (rotation) root->transform().SetRotation(*rotation);
-    for (GameObject* r : roots) scene_->AwakeTree(*r);
+    for (GameObject* r : roots) scene.AwakeTree(*r);
     return root->Alive() ? root : nullptr;
 }
 

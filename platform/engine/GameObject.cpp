@@ -30,6 +30,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component, bool a
     Component* c = component.get();
     c->owner_ = this;
     if (!c->class_) c->class_ = ComponentRegistry::FindClassOf(*c);
+    // A component given to an object that is already going goes with it.
+    c->destroyQueued_ = destroyQueued_;
     components_.push_back(std::move(component));
     scene_->RegisterComponent(*c);
     if (awakeNow && !scene_->Building() && ActiveInHierarchy()) {

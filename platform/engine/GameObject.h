@@ -26,6 +26,7 @@ public:
     std::uint64_t Serial() const { return serial_; }
 
     bool ActiveSelf() const { return active_; }
+    bool DestroyQueued() const { return destroyQueued_; }  // Destroy was called; gone at the frame's end
     bool ActiveInHierarchy() const;
     // Activating an object wakes the components that have never had Awake.
     void SetActive(bool active);
@@ -53,10 +54,15 @@ public:
             if (T* t = c->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    // Self first, then up the parents; objects that are not active in the hierarchy are passed
+    // over unless asked, like every other lookup.
     template <class T>
-    T* GetComponentInParent() const {
-        for (const Transform* t = &transform_; t; t = t->Parent())
-            if (T* c = t->gameObject().GetComponent<T>()) return c;
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const Transform* t = &transform_; t; t = t->Parent()) {
+            const GameObject& o = t->gameObject();
+            if (!includeInactive && !o.ActiveInHierarchy()) continue;
+            if (T* c = o.GetComponent<T>()) return c;
+        }
         return nullptr;
     }
     template <class T>

@@ -53,13 +53,16 @@ void PhysicsWorld::Step(Scene& scene, float dt) {
 
     for (Rigidbody* body : bodies) {
         if (body->isKinematic) continue;
+        // A switched-off collider is no shape at all: the body then falls as a bare point.
         BoxCollider* own = body->GetComponent<BoxCollider>();
+        if (own && !own->enabled) own = nullptr;
         Transform& t = body->transform();
         if (body->useGravity) body->velocity.y += kGravity * dt;
         const Vector3 step = body->velocity * dt;
         t.SetPosition(t.Position() + Vector3{step.x, 0, step.z});
         if (!own) {
             t.SetPosition(t.Position() + Vector3{0, step.y, 0});
+            body->grounded = false;
             continue;
         }
         const Bounds before = own->WorldBounds();

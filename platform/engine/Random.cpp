@@ -22,18 +22,22 @@ int RandomSource::Range(int a, int b) {
     return static_cast<int>(a + static_cast<std::int64_t>(draw % span));
 }
 
-float RandomSource::Value() {
+float RandomSource::UnitFromBits(std::uint32_t bits) {
     // 24 bits over [0, 2^24 - 1] so that both 0 and 1 come out.
     constexpr std::uint32_t kSteps = (1u << 24) - 1;
-    return static_cast<float>(gen_() >> 8) / static_cast<float>(kSteps);
+    return static_cast<float>(bits >> 8) / static_cast<float>(kSteps);
 }
 
-float RandomSource::Range(float a, float b) {
+float RandomSource::RangeFromUnit(float a, float b, float t) {
     const float lo = std::min(a, b), hi = std::max(a, b);
-    const float t = Value();
     if (t >= 1.f) return b;
+    if (t <= 0.f) return a;  // (b - a) may overflow, and inf × 0 would be NaN
     return std::clamp(a + (b - a) * t, lo, hi);
 }
+
+float RandomSource::Value() { return UnitFromBits(static_cast<std::uint32_t>(gen_())); }
+
+float RandomSource::Range(float a, float b) { return RangeFromUnit(a, b, Value()); }
 
 int Random::Range(int a, int b) { return Engine::Current().Random().Range(a, b); }
 float Random::Range(float a, float b) { return Engine::Current().Random().Range(a, b); }

@@ -17,6 +17,12 @@ public:
     float Range(float a, float b);    // [a, b], both ends reachable
     float Value();                    // [0, 1]
 
+    // The mappings from raw draws, on their own so their ends can be checked without waiting
+    // for a 1-in-2^24 draw: all-zero bits give 0 and all-one bits give 1; t = 0 gives a and
+    // t = 1 gives b, with nothing in between leaving [a, b] by rounding.
+    static float UnitFromBits(std::uint32_t bits);
+    static float RangeFromUnit(float a, float b, float t);
+
 private:
     std::mt19937 gen_;
     std::uint64_t seed_ = 1;

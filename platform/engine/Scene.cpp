@@ -25,9 +25,11 @@ void Scene::RegisterComponent(Component& component) {
 }
 
 namespace {
+// An object queued for destruction is already gone for lookups, as its components are for
+// GetComponent: a panel destroyed and rebuilt in one frame must find the new one.
 template <class Pred>
 GameObject* FindInTree(GameObject& object, const Pred& pred) {
-    if (!object.ActiveSelf()) return nullptr;
+    if (!object.ActiveSelf() || object.DestroyQueued()) return nullptr;
     if (pred(object)) return &object;
     for (Transform* c : object.transform().Children())
         if (GameObject* found = FindInTree(c->gameObject(), pred)) return found;
@@ -36,7 +38,7 @@ GameObject* FindInTree(GameObject& object, const Pred& pred) {
 
 template <class Pred>
 void FindAllInTree(GameObject& object, const Pred& pred, std::vector<GameObject*>& out) {
-    if (!object.ActiveSelf()) return;
+    if (!object.ActiveSelf() || object.DestroyQueued()) return;
     if (pred(object)) out.push_back(&object);
     for (Transform* c : object.transform().Children()) FindAllInTree(c->gameObject(), pred, out);
 }
@@ -72,14 +74,20 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 }
 
 GameObject* Scene::FindPath(std::string_view path) const {
-    const size_t slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    for (GameObject* root : Roots()) {
-        if (root->name != first) continue;
-        if (slash == std::string_view::npos) return root;
-        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
+    // The first live object along each step, so a queued-for-destruction namesake is passed over.
+    auto step = [](const std::vector<GameObject*>& among, std::string_view rest, auto& self) -> GameObject* {
+        const size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        for (GameObject* o : among) {
+            if (o->destroyQueued_ || o->name != part) continue;
+            if (slash == std::string_view::npos) return o;
+            std::vector<GameObject*> children;
+            for (Transform* c : o->transform().Children()) children.push_back(&c->gameObject());
+            if (GameObject* found = self(children, rest.substr(slash + 1), self)) return found;
+        }
+        return nullptr;
+    };
+    return step(Roots(), path, step);
 }
 
 std::string Scene::PathOf(const GameObject& object) const {
@@ -166,7 +174,10 @@ void Scene::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 
 void Scene::RunDestruction(double scaledTime) {
     scaledTime_ = scaledTime;
-    while (!delayed_.empty() && delayed_.top().due <= scaledTime) {
+    // The clock sums float frame times in double: 0.7f + 0.7f falls short of 1.4 by a few
+    // parts in 10^8, and a delay must not slip a whole frame for that.
+    constexpr double kTolerance = 1e-6;
+    while (!delayed_.empty() && delayed_.top().due <= scaledTime + kTolerance) {
         Delayed d = delayed_.top();
         delayed_.pop();
         if (GameObject* o = d.object.Get()) QueueObject(*o);
@@ -183,29 +194,34 @@ void Scene::RunDestruction(double scaledTime) {
 }
 
 void Scene::FinishDestroy(std::vector<GameObject*>& objects, std::vector<Component*>& components) {
-    for (Component* c : components)
+    auto runOnDestroy = [](Component* c) {
         if (c->awoken_ && !c->destroyed_) {
             c->destroyed_ = true;
             c->OnDestroy();
         }
+    };
+    for (Component* c : components) runOnDestroy(c);
+    // By index: an OnDestroy may add a component to an object that is going.
     for (GameObject* o : objects)
-        for (auto& c : o->components_)
-            if (c->awoken_ && !c->destroyed_) {
-                c->destroyed_ = true;
-                c->OnDestroy();
-            }
-    // Nothing may point at the dead after this: drop them from every list, then free them.
-    auto doomed = [](Component* c) { return c->destroyQueued_ && (c->destroyed_ || !c->awoken_); };
-    std::erase_if(components_, [&](Component* c) { return doomed(c); });
-    std::erase_if(pendingStart_, [&](Component* c) { return doomed(c); });
+        for (size_t i = 0; i < o->components_.size(); ++i) runOnDestroy(o->components_[i].get());
+    // Children given to a doomed object after Destroy was called (even by an OnDestroy just
+    // now) go with it in the next round; cutting them loose would leave stray roots.
+    for (GameObject* o : objects)
+        for (Transform* child : o->transform().Children())
+            if (!child->gameObject().destroyQueued_) QueueObject(child->gameObject());
+
+    // Mark everything of this round dead first, so the lists can drop exactly what is about to
+    // be freed (whatever was added to it meanwhile) and nothing that waits for the next round.
+    for (Component* c : components) c->KillToken();
+    for (GameObject* o : objects) o->KillTokens();
+    std::erase_if(components_, [](Component* c) { return !c->Alive(); });
+    std::erase_if(pendingStart_, [](Component* c) { return !c->Alive(); });
     for (Component* c : components) {
-        c->KillToken();
         auto& list = c->owner_->components_;
         if (!c->owner_->destroyQueued_)
             std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     for (GameObject* o : objects) {
-        o->KillTokens();
         o->transform().Detach();
         for (Transform* child : o->transform().Children()) child->parent_ = nullptr;
         o->transform().children_.clear();
@@ -216,14 +232,25 @@ void Scene::FinishDestroy(std::vector<GameObject*>& objects, std::vector<Compone
 void Scene::DestroyEverything() {
     if (tearingDown_) return;
     tearingDown_ = true;
-    for (GameObject* root : Roots()) QueueObject(*root);
-    while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
-        std::vector<GameObject*> objects;
-        std::vector<Component*> components;
-        objects.swap(doomedObjects_);
-        components.swap(doomedComponents_);
-        FinishDestroy(objects, components);
+    // What an OnDestroy makes while the scene goes, goes too. A few rounds settle any sane
+    // cascade; whatever is still being made after that is dropped without callbacks.
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds && !objects_.empty(); ++round) {
+        for (GameObject* root : Roots()) QueueObject(*root);
+        while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
+            std::vector<GameObject*> objects;
+            std::vector<Component*> components;
+            objects.swap(doomedObjects_);
+            components.swap(doomedComponents_);
+            FinishDestroy(objects, components);
+        }
     }
+    for (const auto& o : objects_) o->KillTokens();
+    components_.clear();
+    pendingStart_.clear();
+    doomedObjects_.clear();
+    doomedComponents_.clear();
+    objects_.clear();
     delayed_ = {};
     tearingDown_ = false;
 }

@@ -15,11 +15,13 @@ inline GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternio
 inline GameObject* Instantiate(const Prefab& prefab, Transform& parent) {
     return Engine::Current().Instantiate(prefab, &parent);
 }
+// Through the object's own scene: while a scene switch tears the old one down, its objects'
+// OnDestroy may still destroy each other.
 inline void Destroy(GameObject* object, double delaySeconds = 0) {
-    Engine::Current().ActiveScene().Destroy(object, delaySeconds);
+    if (object && object->Alive()) object->scene().Destroy(object, delaySeconds);
 }
 inline void Destroy(Component* component, double delaySeconds = 0) {
-    Engine::Current().ActiveScene().Destroy(component, delaySeconds);
+    if (component && component->Alive()) component->gameObject().scene().Destroy(component, delaySeconds);
 }
 inline GameObject* Find(std::string_view name) { return Engine::Current().ActiveScene().Find(name); }
 inline GameObject* FindWithTag(std::string_view tag) { return Engine::Current().ActiveScene().FindWithTag(tag); }

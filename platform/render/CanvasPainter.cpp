@@ -1,0 +1,110 @@
+#include "platform/render/CanvasPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/ColorBytes.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/Widgets.h"
+
+namespace fw {
+namespace {
+
+constexpr double kKeepSeconds = 3;    // a text not drawn for this long is freed
+constexpr int kMaxTextPixels = 1024;  // font size cap, so a runaway scale cannot exhaust memory
+
+int WrapAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center: break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+}  // namespace
+
+CanvasPainter::CanvasPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, FontLibrary& fonts)
+    : renderer_(renderer), sprites_(sprites), fonts_(fonts), texts_(kKeepSeconds) {}
+
+void CanvasPainter::Paint(const Scene& scene, const Letterbox& box, double now) {
+    for (const GameObject* root : scene.Roots()) {
+        const Canvas* canvas = root->GetComponent<Canvas>();
+        if (canvas && canvas->enabled) PaintTree(*root, box, now);
+    }
+}
+
+void CanvasPainter::PaintTree(const GameObject& object, const Letterbox& box, double now) {
+    if (!object.ActiveSelf() || object.DestroyQueued()) return;
+    if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
+        const PixelRect rect = box.ToPixels(rt->CanvasCentre(), rt->CanvasSize());
+        if (const Image* image = object.GetComponent<Image>(); image && image->enabled) PaintImage(*image, rect, now);
+        if (const Text* text = object.GetComponent<Text>(); text && text->enabled)
+            PaintText(*text, rect, box.Scale() * std::fabs(object.transform().LossyScale().y), now);
+    }
+    for (const Transform* child : object.transform().Children()) PaintTree(child->gameObject(), box, now);
+}
+
+void CanvasPainter::PaintImage(const Image& image, const PixelRect& rect, double now) {
+    const SDL_Color c = ToBytes(image.color);
+    if (c.a == 0 || rect.w < 1 || rect.h < 1) return;
+    const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
+    if (!image.sprite.empty()) {
+        const SpriteImage sprite = sprites_.Get(image.sprite, static_cast<int>(std::lround(rect.w)),
+                                                static_cast<int>(std::lround(rect.h)), now);
+        if (sprite.texture) {
+            SDL_SetTextureColorMod(sprite.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(sprite.texture, c.a);
+            sprites_.Draw(sprite, dst);
+            return;
+        }
+    }
+    // No sprite, or one that cannot be shown: the plain rectangle of the colour.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+}
+
+void CanvasPainter::PaintText(const Text& text, const PixelRect& rect, float pixelsPerUnit, double now) {
+    const SDL_Color c = ToBytes(text.color);
+    if (text.text.empty() || c.a == 0) return;
+    const float size = text.fontSize * pixelsPerUnit;
+    if (!(size >= 1)) return;
+    const int pixels = std::min(static_cast<int>(std::lround(size)), kMaxTextPixels);
+    // A rect narrower than one letter would put each letter on a line of its own: let it run.
+    const int wrap = rect.w >= pixels ? static_cast<int>(std::lround(rect.w)) : 0;
+    const int align = WrapAlign(text.alignment);
+    const TextKey key{text.text, pixels, wrap, align};
+    const CachedTexture* entry = texts_.Find(key, now);
+    if (!entry) {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        if (TTF_Font* font = fonts_.At(pixels)) {
+            TTF_SetFontWrappedAlign(font, align);
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                                static_cast<Uint32>(wrap))) {
+                texture = SDL_CreateTextureFromSurface(renderer_, s);
+                w = s->w;
+                h = s->h;
+                SDL_FreeSurface(s);
+                if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        entry = texts_.Insert(key, texture, w, h, now);
+    }
+    if (!entry->texture) return;
+    float x = rect.x + (rect.w - entry->width) / 2;
+    if (text.alignment == TextAlign::Left) x = rect.x;
+    else if (text.alignment == TextAlign::Right) x = rect.x + rect.w - entry->width;
+    const float y = rect.y + (rect.h - entry->height) / 2;
+    // Whole pixels: a glyph texture drawn at a fraction of a pixel would blur.
+    const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), entry->width, entry->height};
+    SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(entry->texture, c.a);
+    SDL_RenderCopy(renderer_, entry->texture, nullptr, &dst);
+}
+
+}  // namespace fw

@@ -1,0 +1,43 @@
+// Draws every canvas over the world: the scene's roots that carry a Canvas, in hierarchy order
+// (later on top), active objects only; on each object its Image, then its Text.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <tuple>
+
+#include "platform/render/Letterbox.h"
+#include "platform/render/TextureCache.h"
+
+namespace fw {
+
+class FontLibrary;
+class GameObject;
+class Image;
+class Scene;
+class SpriteLibrary;
+class Text;
+
+class CanvasPainter {
+public:
+    CanvasPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, FontLibrary& fonts);
+
+    void Paint(const Scene& scene, const Letterbox& box, double now);
+    void Evict(double now) { texts_.Evict(now); }
+    std::size_t CachedTexts() const { return texts_.Size(); }
+
+private:
+    // Text textures are white and tinted when drawn, so a colour change never rebuilds them.
+    using TextKey = std::tuple<std::string, int, int, int>;  // text, pixel size, wrap width, alignment
+    SDL_Renderer* renderer_;
+    SpriteLibrary& sprites_;
+    FontLibrary& fonts_;
+    TextureCache<TextKey> texts_;
+
+    void PaintTree(const GameObject& object, const Letterbox& box, double now);
+    void PaintImage(const Image& image, const PixelRect& rect, double now);
+    void PaintText(const Text& text, const PixelRect& rect, float pixelsPerUnit, double now);
+};
+
+}  // namespace fw

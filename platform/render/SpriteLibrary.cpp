@@ -1,0 +1,110 @@
+#include "platform/render/SpriteLibrary.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+namespace fw {
+namespace {
+
+constexpr double kKeepSeconds = 5;       // a size not drawn for this long is freed
+constexpr const char* kShapeFolder = "Pic/UI/";
+constexpr int kMaxPixels = 4096;         // a sprite is never rasterised larger than this per side
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+SpriteLibrary::SpriteLibrary(SDL_Renderer* renderer, const ResourceStore& resources)
+    : renderer_(renderer), resources_(resources), cache_(kKeepSeconds) {}
+
+SpriteImage SpriteLibrary::Get(const std::string& path, int width, int height, double now) {
+    auto known = files_.find(path);
+    if (known == files_.end()) known = files_.emplace(path, resources_.SpriteFile(path)).first;
+    const std::optional<std::string>& file = known->second;
+    const bool svg = file && EndsWith(*file, ".svg");
+    const bool shape = path.rfind(kShapeFolder, 0) == 0;
+    width = std::clamp(width, 1, kMaxPixels);
+    height = std::clamp(height, 1, kMaxPixels);
+    const Key key{path, svg ? width : 0, svg ? height : 0};
+    const CachedTexture* entry = cache_.Find(key, now);
+    if (!entry) {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        if (!file) {
+            Report(path, "no such sprite");
+        } else if (SDL_Surface* surface = Rasterise(*file, width, height, svg)) {
+            texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            w = surface->w;
+            h = surface->h;
+            SDL_FreeSurface(surface);
+            if (texture) {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            }
+        } else {
+            Report(path, IMG_GetError());
+        }
+        entry = cache_.Insert(key, texture, w, h, now);
+    }
+    return {entry->texture, entry->width, entry->height, shape};
+}
+
+namespace {
+
+// One axis of a shape's bands: the two halves at their own size and the texture's centre line
+// stretched over what is left, so a pill stays a pill at any width. An axis with no room to
+// spare is one band.
+int Bands(int texture, float target, int src[4], float dst[4]) {
+    if (target <= texture + 1) {
+        src[0] = 0; src[1] = texture;
+        dst[0] = 0; dst[1] = target;
+        return 1;
+    }
+    const int left = texture / 2, right = texture - left - 1;
+    src[0] = 0; src[1] = left; src[2] = left + 1; src[3] = texture;
+    dst[0] = 0; dst[1] = static_cast<float>(left); dst[2] = target - static_cast<float>(right); dst[3] = target;
+    return 3;
+}
+
+}  // namespace
+
+void SpriteLibrary::Draw(const SpriteImage& sprite, const SDL_FRect& rect) const {
+    if (!sprite.texture || rect.w <= 0 || rect.h <= 0) return;
+    if (!sprite.shape) {
+        SDL_RenderCopyF(renderer_, sprite.texture, nullptr, &rect);
+        return;
+    }
+    int sx[4], sy[4];
+    float dx[4], dy[4];
+    const int cols = Bands(sprite.width, rect.w, sx, dx);
+    const int rows = Bands(sprite.height, rect.h, sy, dy);
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            const SDL_FRect dst{rect.x + dx[col], rect.y + dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, sprite.texture, &src, &dst);
+        }
+    }
+}
+
+SDL_Surface* SpriteLibrary::Rasterise(const std::string& file, int width, int height, bool svg) const {
+    if (!svg) return IMG_Load(file.c_str());
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    return surface;
+}
+
+void SpriteLibrary::Report(const std::string& path, const std::string& why) {
+    if (reported_.insert(path).second) Log::Write("sprite \"" + path + "\" is drawn as a plain rectangle: " + why);
+}
+
+}  // namespace fw

@@ -1,0 +1,152 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/render/FramePainter.h"
+#include "platform/render/MusicPlayer.h"
+#include "platform/render/OffscreenView.h"
+#include "platform/render/UrlLauncher.h"
+#include "platform/render/WindowInput.h"
+
+namespace fw {
+namespace {
+
+constexpr float kMaxFrameTime = 0.1f;  // a stall (a dragged window, a breakpoint) is not a leap in the game
+constexpr int kMinWidth = 270, kMinHeight = 600;
+constexpr const char* kScreenshotStem = "screenshot-";
+
+// The first free "screenshot-N.png" in the folder, so F12 never overwrites an earlier one.
+std::string NextScreenshotPath(const std::string& folder) {
+    for (int n = 1;; ++n) {
+        std::string path = folder + "/" + kScreenshotStem + std::to_string(n) + ".png";
+        if (!std::filesystem::exists(path)) return path;
+    }
+}
+
+// The renderer's current picture (before it is presented) as a PNG.
+bool SaveOutput(SDL_Renderer* renderer, const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool saved = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+                 IMG_SavePNG(shot, path.c_str()) == 0;
+    Log::Write(saved ? "screenshot saved: " + path : "screenshot not saved to " + path + ": " + SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    return saved;
+}
+
+// The video subsystem for as long as the window lives.
+class Video {
+public:
+    Video() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~Video() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+}  // namespace
+
+bool WindowAvailable() { return Video().Ok(); }
+
+int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()> beforeFrame) {
+    // ---- Initialization
+    Video video;
+    if (!video.Ok()) {
+        Log::Write(std::string("no window: ") + SDL_GetError());
+        return kWindowUnavailable;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(options.width, kMinWidth), std::max(options.height, kMinHeight),
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        Log::Write(std::string("no window: ") + SDL_GetError());
+        return kWindowUnavailable;
+    }
+    SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
+    const bool counted = !options.screenshotPath.empty();
+    Uint32 flags = SDL_RENDERER_SOFTWARE;
+    if (!counted) flags = SDL_RENDERER_ACCELERATED | (options.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer && !counted) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        Log::Write(std::string("no renderer for the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        return kWindowUnavailable;
+    }
+
+    int code = kWindowClosed;
+    {
+        FramePainter painter(renderer, engine.Resources());
+        std::optional<MusicPlayer> music;
+        if (options.music) music.emplace(engine.Resources().Root());
+        UrlLauncher launcher;
+        auto previousOpener = std::move(engine.urlOpener);
+        engine.urlOpener = [&launcher](const std::string& url) { launcher.Open(url); };
+        WindowInput input;
+        const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        int frames = 0;
+
+        // ---- Loop
+        for (bool running = true; running;) {
+            int pw = 0, ph = 0, ww = 0, wh = 0;
+            SDL_GetRendererOutputSize(renderer, &pw, &ph);
+            SDL_GetWindowSize(window, &ww, &wh);
+            input.SetLayout(Letterbox::Fit(pw, ph), ww > 0 ? float(pw) / ww : 1.f, wh > 0 ? float(ph) / wh : 1.f);
+            bool screenshot = false;
+            for (SDL_Event event; SDL_PollEvent(&event);) {
+                const WindowAction action = input.Handle(event, engine.Input());
+                if (action == WindowAction::Quit) running = false;
+                if (action == WindowAction::Screenshot) screenshot = true;
+            }
+            if (!running) break;
+
+            if (beforeFrame) beforeFrame();
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float measured = static_cast<float>((now - last) / ticksPerSecond);
+            last = now;
+            engine.Frame(options.fixedFrameTime > 0 ? options.fixedFrameTime : std::min(measured, kMaxFrameTime));
+            ++frames;
+            if (music) music->Follow(engine.ActiveScene());
+            launcher.Reap();
+
+            painter.Paint(engine);
+            if (screenshot) SaveOutput(renderer, NextScreenshotPath(engine.Config().dataDir));
+            if (options.frames > 0 && frames >= options.frames) {
+                if (counted && !SaveOutput(renderer, options.screenshotPath)) code = kScreenshotFailed;
+                running = false;
+            }
+            SDL_RenderPresent(renderer);
+            if (engine.quitRequested) running = false;
+        }
+        engine.urlOpener = std::move(previousOpener);
+    }
+
+    // ---- De-initialization
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    return code;
+}
+
+bool RenderScreenshot(Engine& engine, const std::string& pngPath, int width, int height) {
+    OffscreenView view(width, height);
+    if (!view.Ready()) return false;
+    view.Draw(engine);
+    return view.SavePng(pngPath);
+}
+
+}  // namespace fw

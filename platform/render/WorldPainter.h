@@ -1,0 +1,62 @@
+// Draws the world through the scene's main camera: every active object with an enabled,
+// visible MeshRenderer, in perspective, with its faces sorted back to front (painter's order on
+// face centres), back faces culled and a fixed light so cubes read as solid.
+//
+// Meshes, in the object's local space (scaled by LossyScale, turned by Rotation, placed at
+// Position; the camera looks along its local +z with +y up, as game code expects):
+//   Cube: the unit cube centred on the origin, corners at ±0.5.
+//   Quad: the unit square lying flat in the local XZ plane, facing +y (a footprint or a mark on
+//         the ground), drawn from both sides.
+// A material sprite covers each face once, its top edge towards the face's local +y (on a
+// cube's top and bottom and on a quad: towards local +z).
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Letterbox.h"
+
+namespace fw {
+
+class Camera;
+class MeshRenderer;
+class Scene;
+class SpriteLibrary;
+
+class WorldPainter {
+public:
+    WorldPainter(SDL_Renderer* renderer, SpriteLibrary& sprites);
+
+    // The camera's background over the viewport, then the scene's meshes through it; without
+    // a camera only the given backdrop colour.
+    void Paint(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop, double now);
+    int FacesDrawn() const { return facesDrawn_; }  // in the last Paint
+
+    // Brightness of a face whose outward normal is the given unit vector (world space).
+    static float Shade(Vector3 normal);
+
+private:
+    struct Face {
+        float depth;             // squared distance from the camera to the face centre
+        int order;               // tie-breaker, so equal depths draw the same way every frame
+        SDL_Texture* texture;
+        int first, count;        // vertices in corners_
+    };
+    struct View;
+
+    SDL_Renderer* renderer_;
+    SpriteLibrary& sprites_;
+    std::vector<Face> faces_;
+    std::vector<SDL_Vertex> corners_;  // every face's polygon, in screen pixels
+    std::vector<SDL_Vertex> batch_;
+    std::vector<int> indices_;
+    int facesDrawn_ = 0;
+
+    void Collect(const MeshRenderer& renderer, const View& view, double now);
+    void AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture);
+    void Flush(SDL_Texture* texture);
+};
+
+}  // namespace fw
