@@ -92,6 +92,8 @@ void Engine::SwitchScene(std::unique_ptr<Scene> next) {
 }
 
 void Engine::RequestScene(const std::string& name, bool async) {
+    // Asking again for the scene already on its way must not push the switch back.
+    if (pendingDelay_ >= 0 && pendingScene_ == name) return;
     pendingScene_ = name;
     pendingDelay_ = async ? 1 : 0;
 }

@@ -162,7 +162,10 @@ std::vector<GameObject*> Template::Build(Scene& scene, Transform* parent, std::v
 
 Prefab FieldCodec<Prefab>::Parse(std::string_view text, const ResolveContext&) {
     if (text.empty()) return {};
-    return Resources::LoadTemplate(text);
+    Prefab prefab = Resources::LoadTemplate(text);
+    // A scene that names a template it cannot have is a content fault worth a file:line.
+    if (!prefab) throw FieldError("no template \"" + std::string(text) + "\" (missing or unreadable)");
+    return prefab;
 }
 
 }  // namespace fw

@@ -140,6 +140,8 @@ TEST_F(TemplateTest, MissingOrBrokenTemplateFieldsAreAbsentNotFatal) {
     for (const auto& c : o->Components()) EXPECT_FALSE(static_cast<Links&>(*c).spawn);
     EXPECT_EQ(Instantiate(static_cast<Links&>(*o->Components()[0]).spawn, Vector3{}, Quaternion{}), nullptr);
     EXPECT_TRUE(log.Contains("Prefabs/Broken.xml:3: malformed XML")) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("fixture.xml:1: TestLinks.spawn: no template \"Prefabs/Nope\""))
+        << testing::PrintToString(log.Lines());
 }
 
 TEST_F(TemplateTest, ParseRejectsMalformedXmlUnknownClassesAndUnknownFieldsWithFileAndLine) {
