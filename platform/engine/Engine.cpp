@@ -48,7 +48,7 @@ void Engine::Frame(float unscaledSeconds) {
 
     scene_->RunStarts(clock_.frame);
     scene_->RunUpdates();
-    queue_.Drain();
+    queue_->Drain();
     scene_->RunDestruction(clock_.elapsed);
 
     if (pendingDelay_ >= 0) {

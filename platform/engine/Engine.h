@@ -60,7 +60,8 @@ public:
     InputState& Input() { return input_; }
     ResourceStore& Resources() { return resources_; }
     PhysicsWorld& Physics() { return physics_; }
-    MainThreadQueue& Queue() { return queue_; }
+    MainThreadQueue& Queue() { return *queue_; }
+    std::weak_ptr<MainThreadQueue> QueueHandle() const { return queue_; }
     fw::Clock& DateClock() { return *dateClock_; }
     void SetDateClock(std::shared_ptr<fw::Clock> clock) { dateClock_ = std::move(clock); }
     const EngineConfig& Config() const { return config_; }
@@ -75,7 +76,7 @@ private:
     InputState input_;
     ResourceStore resources_;
     PhysicsWorld physics_;
-    MainThreadQueue queue_;
+    std::shared_ptr<MainThreadQueue> queue_ = std::make_shared<MainThreadQueue>();
     std::shared_ptr<fw::Clock> dateClock_;
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;

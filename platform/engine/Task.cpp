@@ -7,7 +7,7 @@
 
 namespace fw {
 
-MainThreadQueue& MainQueue() { return Engine::Current().Queue(); }
+std::weak_ptr<MainThreadQueue> MainQueueHandle() { return Engine::Current().QueueHandle(); }
 
 void detail::LogTaskFailure(std::exception_ptr error) {
     try {

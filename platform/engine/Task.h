@@ -16,7 +16,8 @@
 
 namespace fw {
 
-MainThreadQueue& MainQueue();  // the running engine's queue
+// The running engine's queue, weakly: a completion that arrives after the engine is gone is dropped.
+std::weak_ptr<MainThreadQueue> MainQueueHandle();
 
 // The result slot of one outside call. Complete() may be called from any thread, once.
 template <class T>
@@ -26,10 +27,10 @@ public:
         std::mutex mutex;
         std::optional<T> value;
         std::coroutine_handle<> waiter;
-        MainThreadQueue* queue = nullptr;
+        std::weak_ptr<MainThreadQueue> queue;
     };
 
-    Async() : state_(std::make_shared<State>()) { state_->queue = &MainQueue(); }
+    Async() : state_(std::make_shared<State>()) { state_->queue = MainQueueHandle(); }
 
     void Complete(T value) const {
         std::coroutine_handle<> resume;
@@ -39,7 +40,8 @@ public:
             state_->value = std::move(value);
             resume = state_->waiter;
         }
-        if (resume) state_->queue->Post([resume] { resume.resume(); });
+        if (!resume) return;
+        if (auto queue = state_->queue.lock()) queue->Post([resume] { resume.resume(); });
     }
 
     bool await_ready() const {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -49,6 +50,19 @@ TEST(Task, CompletionFromAnotherThreadResumesOnTheMainThreadWhenTheFrameDrains) 
     EXPECT_EQ(trace.resumedOn, std::this_thread::get_id());
     EXPECT_NE(trace.resumedOn, workerId);
     EXPECT_TRUE(fx.engine->Queue().Empty());
+}
+
+TEST(Task, ACompletionArrivingAfterTheEngineIsGoneIsDropped) {
+    std::optional<Async<int>> pending;
+    std::optional<Task<void>> waiting;
+    Trace trace;
+    {
+        test::EngineFixture fx;
+        pending.emplace();
+        waiting.emplace(AwaitOnce(*pending, trace));
+    }
+    pending->Complete(7);  // the queue it would post to died with its engine
+    EXPECT_THAT(trace.steps, testing::ElementsAre("before"));
 }
 
 TEST(Task, AnAlreadyCompletedAsyncDoesNotWaitForAFrame) {
