@@ -11,6 +11,7 @@ void RegisterGameComponents() {
     RegisterFoundation(r);
     RegisterProgression(r);
     RegisterClassicRun(r);
+    RegisterEconomy(r);
 }
 
 }  // namespace fw

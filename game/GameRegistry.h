@@ -7,6 +7,7 @@ class ComponentRegistry;
 void RegisterFoundation(ComponentRegistry& registry);   // foundation/
 void RegisterProgression(ComponentRegistry& registry);  // progression/
 void RegisterClassicRun(ComponentRegistry& registry);   // classic_run/
+void RegisterEconomy(ComponentRegistry& registry);      // economy/
 
 // All of the above and the engine's own classes; safe to call more than once.
 void RegisterGameComponents();

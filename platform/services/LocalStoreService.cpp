@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include <pugixml.hpp>
 #include <sqlite3.h>
+#include <pugixml.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -19,8 +19,8 @@ const char* const kConfiguration = "Config/Achievements";
 const char* const kPageTemplate = "Prefabs/Store/AchievementPage";
 const char* const kEntryTemplate = "Prefabs/Store/AchievementEntry";
 const char* const kCanvas = "Canvas";
-const char* const kListPath = "Panel/List";      // the grid area inside the page
-const char* const kClosePath = "Panel/Close";    // its close button
+const char* const kListPath = "Panel/List";    // the grid area inside the page
+const char* const kClosePath = "Panel/Close";  // its close button
 const char* const kEntryName = "Name";
 const char* const kEntryState = "State";
 const char* const kEntryDescription = "Description";
@@ -46,7 +46,7 @@ const char* const kSelectAll = "SELECT key FROM achievement";
 
 // A prepared statement that is finalised however the function leaves.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         status_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
@@ -56,8 +56,8 @@ public:
 
     bool Ready() const { return status_ == SQLITE_OK && stmt_ != nullptr; }
     bool Bind(int index, const std::string& text) {
-        return sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-               SQLITE_OK;
+        return sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT) == SQLITE_OK;
     }
     int Step() { return status_ = sqlite3_step(stmt_); }
     std::string ColumnText(int column) const {
@@ -66,7 +66,7 @@ public:
     }
     std::string Error() const { return sqlite3_errmsg(db_); }
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     int status_ = SQLITE_OK;
@@ -87,7 +87,9 @@ void SetText(Transform& entry, const char* child, const std::string& text, Color
 
 LocalStoreService::LocalStoreService(std::string dataDir) : path_(DatabasePathFor(dataDir)) {}
 
-LocalStoreService::~LocalStoreService() { sqlite3_close(db_); }
+LocalStoreService::~LocalStoreService() {
+    sqlite3_close(db_);
+}
 
 std::string LocalStoreService::DatabasePathFor(const std::string& dataDir) {
     return dataDir + "/" + kStoreFolder + "/" + kDatabaseFile;
@@ -108,8 +110,10 @@ Async<bool> LocalStoreService::ReachAchievement(const std::string& key) {
     }
     Statement insert(db_, kInsert);
     const std::string now = Engine::Current().DateClock().Now().ToString();
-    const bool done = insert.Ready() && insert.Bind(1, key) && insert.Bind(2, now) && insert.Step() == SQLITE_DONE;
-    if (!done) Log::Write("store: " + path_ + ": achievement \"" + key + "\" not recorded: " + insert.Error());
+    const bool done =
+        insert.Ready() && insert.Bind(1, key) && insert.Bind(2, now) && insert.Step() == SQLITE_DONE;
+    if (!done)
+        Log::Write("store: " + path_ + ": achievement \"" + key + "\" not recorded: " + insert.Error());
     answer.Complete(done);
     return answer;
 }
@@ -175,7 +179,8 @@ bool LocalStoreService::Open() {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
     if (ec) return fail("folder not created: " + ec.message());
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         return fail(db_ ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_busy_timeout(db_, kBusyMillis);
     Statement create(db_, kCreateTable);
@@ -194,7 +199,8 @@ void LocalStoreService::LoadConfiguration() {
     const std::optional<std::string> text = Resources::LoadText(kConfiguration);
     pugi::xml_document doc;
     if (!text || !doc.load_buffer(text->data(), text->size())) {
-        Log::Write(std::string("store: ") + kConfiguration + " is missing or malformed; no achievement is configured");
+        Log::Write(std::string("store: ") + kConfiguration +
+                   " is missing or malformed; no achievement is configured");
         return;
     }
     const pugi::xml_node root = doc.child("Achievements");
@@ -224,8 +230,8 @@ void LocalStoreService::FillPage(GameObject& page) {
     const RectTransform* area = list ? list->gameObject().GetComponent<RectTransform>() : nullptr;
     const Prefab entryTemplate = Resources::LoadTemplate(kEntryTemplate);
     if (!area || !entryTemplate) {
-        Log::Write(std::string("store: the achievement page needs ") + kListPath + " with a RectTransform and " +
-                   kEntryTemplate);
+        Log::Write(std::string("store: the achievement page needs ") + kListPath +
+                   " with a RectTransform and " + kEntryTemplate);
         return;
     }
 
