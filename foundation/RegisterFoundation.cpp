@@ -1,10 +1,33 @@
+#include "foundation/Achievement.h"
+#include "foundation/AudioPlayer.h"
+#include "foundation/CameraControl.h"
+#include "foundation/CampaignShow.h"
+#include "foundation/ChooseGameMode.h"
+#include "foundation/GotoScene.h"
+#include "foundation/OpenPre.h"
+#include "foundation/OpenSelect.h"
+#include "foundation/OpenType.h"
+#include "foundation/StartGame.h"
+#include "foundation/TextReader.h"
+#include "foundation/UIController.h"
 #include "game/GameRegistry.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace fw {
 
 void RegisterFoundation(ComponentRegistry& registry) {
-    (void)registry;
+    registry.Register<GotoScene>("GotoScene");
+    registry.Register<StartGame>("StartGame");
+    registry.Register<UIController>("UIController");
+    registry.Register<CampaignShow>("CampaignShow");
+    registry.Register<ChooseGameMode>("ChooseGameMode");
+    registry.Register<OpenSelect>("OpenSelect");
+    registry.Register<OpenPre>("OpenPre");
+    registry.Register<OpenType>("OpenType");
+    registry.Register<TextReader>("TextReader");
+    registry.Register<CameraControl>("CameraControl");
+    registry.Register<AudioPlayer>("AudioPlayer");
+    registry.Register<Achievement>("Achievement");
 }
 
 }  // namespace fw

@@ -44,8 +44,15 @@ public:
     Color QualityColor(int quality) const;
     static bool ValidType(int type) { return type >= 1 && type < kTypes; }
     static bool ValidId(int id) { return id >= 1 && id < kIds; }
+    // A decoration was loaded at [type][id]; false for any type or id out of range.
+    bool Loaded(int type, int id) const;
 
     static void Describe(Fields<DecorationManager>& f);
+
+private:
+    void LoadTotal(const pugi::xml_node& node);
+    void LoadDecoration(const pugi::xml_node& node);
+    void LoadChoose(const pugi::xml_node& node);
 };
 
 }  // namespace fw

@@ -1,0 +1,47 @@
+// The camera: follows the object tagged "Player" at its starting offset, and lets the player
+// widen or narrow the field of view, kept in CameraSetting.xml once confirmed.
+#pragma once
+
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "foundation/SaveStore.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace fw {
+
+template <class T>
+class Fields;
+class Camera;
+class Text;
+
+class CameraControl : public Component {
+public:
+    static constexpr float kStep = 0.25f;    // degrees per Add or Minus
+
+    float Max = 80;                          // widest field of view, degrees
+    float Min = 40;                          // narrowest
+    Ref<GameObject> Player;                  // the object tagged "Player"; none in menus
+    Vector3 fix;                             // camera position - player position at the start
+    Ref<Camera> C;                           // this object's camera
+    Ref<Text> Show;                          // shows the field of view, when set
+    SaveDocument xml;                        // CameraSetting.xml
+    std::vector<pugi::xml_node> xmlNodeList; // its root's children
+
+    void Start() override;
+    void Update() override;
+
+    void Add();                              // +kStep while it stays within Max (live camera only)
+    void Minus();                            // -kStep while it stays within Min
+    void Confirm();                          // saves the live field of view
+    void ChangeFOV(float FOV);               // writes FOV to the document and saves
+
+    static void Describe(Fields<CameraControl>& f);
+
+private:
+    void Display();
+};
+
+}  // namespace fw

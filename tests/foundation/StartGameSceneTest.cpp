@@ -1,0 +1,130 @@
+// The start scene as a player meets it: every button can be tapped, a decoration list opens,
+// a choice is made and kept, the help topics all have a text, and the settings are saved.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/engine/Rendering.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/Widgets.h"
+#include "progression/DecorationModel.h"
+#include "tests/support/TestEngine.h"
+
+namespace fw {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class StartGameSceneTest : public ::testing::Test {
+protected:
+    StartGameSceneTest() {
+        EXPECT_TRUE(fx.Load("StartGameScene"));
+        fx.Step();
+    }
+    GameObject* At(const std::string& path) { return fx.ActiveScene().FindPath(path); }
+    // A finger on the widget's centre, through the frame's input phase.
+    void Tap(GameObject* object, int frames = 1) {
+        ASSERT_NE(object, nullptr);
+        fx.engine->Input().QueueTap(object->GetComponent<RectTransform>()->CanvasCentre());
+        fx.Step(frames);
+    }
+    // Each button under the root is what a tap on its centre reaches.
+    void ExpectEveryButtonReachable(GameObject* root) {
+        ASSERT_NE(root, nullptr);
+        for (Button* b : root->GetComponentsInChildren<Button>()) {
+            if (!b->interactable) continue;
+            const Vector2 centre = b->GetComponent<RectTransform>()->CanvasCentre();
+            EXPECT_EQ(HitTest(fx.ActiveScene(), centre), b) << fx.ActiveScene().PathOf(b->gameObject());
+        }
+    }
+    std::string SaveText(const std::string& name) const {
+        std::ifstream in(fx.DataFile(name));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    test::TestEngine fx;
+};
+
+TEST_F(StartGameSceneTest, ChoosingAnOwnedHeroIsKeptAndTheMenuComesBack) {
+    ExpectEveryButtonReachable(At("Canvas/Menu"));
+    Tap(At("Canvas/Menu/Decorations/Hero"), 3);
+    GameObject* panel = At("Canvas/DecorationShow");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(At("Canvas/Menu")->ActiveSelf());
+    EXPECT_EQ(At("Canvas/DecorationShow/Top/Title")->GetComponent<Text>()->text, "英雄");
+    ExpectEveryButtonReachable(panel);
+
+    const auto entries = panel->GetComponentsInChildren<DecorationModel>();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[1]->BT->text, "选用");
+    Tap(&entries[1]->B->gameObject());
+    EXPECT_EQ(entries[1]->BT->text, "已选中");
+    EXPECT_THAT(SaveText("DecorationData"), HasSubstr("C1=\"2\""));
+
+    Tap(At("Canvas/DecorationShow/Bottom/Close"));
+    EXPECT_TRUE(At("Canvas/Menu")->ActiveSelf());
+    EXPECT_EQ(At("Canvas/DecorationShow"), nullptr);
+}
+
+TEST_F(StartGameSceneTest, EveryHelpTopicHasAText) {
+    Tap(At("Canvas/Menu/Help"), 2);
+    GameObject* help = At("Canvas/Help");
+    ASSERT_NE(help, nullptr);
+    ExpectEveryButtonReachable(help);
+    GameObject* reader = At("Canvas/Help/Reader");
+    EXPECT_FALSE(reader->ActiveSelf());
+    for (const char* topic : {"Topic1", "Topic2", "Topic3", "Topic4"}) {
+        SCOPED_TRACE(topic);
+        Tap(At(std::string("Canvas/Help/Panel/") + topic));
+        ASSERT_TRUE(reader->ActiveSelf());
+        const std::string body = At("Canvas/Help/Reader/Body")->GetComponent<Text>()->text;
+        EXPECT_THAT(body, HasSubstr("\n"));
+        EXPECT_THAT(body, Not(HasSubstr("\\n")));
+        ExpectEveryButtonReachable(reader);
+        Tap(At("Canvas/Help/Reader/Back"));
+        EXPECT_FALSE(reader->ActiveSelf());
+    }
+    Tap(At("Canvas/Help/Panel/Close"));
+    EXPECT_EQ(At("Canvas/Help"), nullptr);
+    EXPECT_TRUE(At("Canvas/Menu")->ActiveSelf());
+}
+
+TEST_F(StartGameSceneTest, TheModeAndCampaignPanelsOpenAndClose) {
+    for (const char* opener : {"Canvas/Menu/Modes/More", "Canvas/Menu/Modes/Campaign"}) {
+        SCOPED_TRACE(opener);
+        Tap(At(opener), 2);
+        EXPECT_FALSE(At("Canvas/Menu")->ActiveSelf());
+        GameObject* panel = At("Canvas/ChooseGameMode") ? At("Canvas/ChooseGameMode") : At("Canvas/CampaignShow");
+        ASSERT_NE(panel, nullptr);
+        ExpectEveryButtonReachable(panel);
+        Tap(&panel->transform().Find("Panel/Close")->gameObject());
+        EXPECT_TRUE(At("Canvas/Menu")->ActiveSelf());
+    }
+}
+
+TEST_F(StartGameSceneTest, SettingsAreConfirmedByTheirButtons) {
+    Tap(At("Canvas/Menu/Settings/FOV/Plus"));
+    Tap(At("Canvas/Menu/Settings/FOV/Plus"));
+    EXPECT_EQ(At("Canvas/Menu/Settings/FOV/Value")->GetComponent<Text>()->text, "60.50");
+    Tap(At("Canvas/Menu/Settings/FOV/Confirm"));
+    EXPECT_THAT(SaveText("CameraSetting"), HasSubstr("Value=\"60.5\""));
+
+    Tap(At("Canvas/Menu/Settings/Volume/Minus"));
+    Tap(At("Canvas/Menu/Settings/Volume/Confirm"));
+    EXPECT_EQ(At("Canvas/Menu/Settings/Volume/Value")->GetComponent<Text>()->text, "60%");
+    EXPECT_THAT(SaveText("SoundSetting"), HasSubstr("Value=\"0.6"));
+
+    // The next visit starts from the saved values.
+    ASSERT_TRUE(fx.Load("StartGameScene"));
+    fx.Step();
+    EXPECT_EQ(At("MainCamera")->GetComponent<Camera>()->fieldOfView, 60.5f);
+}
+
+}  // namespace
+}  // namespace fw
