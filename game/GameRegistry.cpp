@@ -12,6 +12,7 @@ void RegisterGameComponents() {
     RegisterProgression(r);
     RegisterClassicRun(r);
     RegisterEconomy(r);
+    RegisterGodWeapon(r);
 }
 
 }  // namespace fw

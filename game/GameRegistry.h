@@ -8,6 +8,7 @@ void RegisterFoundation(ComponentRegistry& registry);   // foundation/
 void RegisterProgression(ComponentRegistry& registry);  // progression/
 void RegisterClassicRun(ComponentRegistry& registry);   // classic_run/
 void RegisterEconomy(ComponentRegistry& registry);      // economy/
+void RegisterGodWeapon(ComponentRegistry& registry);    // progression/: god weapon, gods, bag, lottery
 
 // All of the above and the engine's own classes; safe to call more than once.
 void RegisterGameComponents();
