@@ -73,7 +73,7 @@ TEST_F(StartGameSceneTest, ChoosingAnOwnedHeroIsKeptAndTheMenuComesBack) {
 }
 
 TEST_F(StartGameSceneTest, EveryHelpTopicHasAText) {
-    Tap(At("Canvas/Menu/Help"), 2);
+    Tap(At("Canvas/Menu/Weapons/Help"), 2);
     GameObject* help = At("Canvas/Help");
     ASSERT_NE(help, nullptr);
     ExpectEveryButtonReachable(help);
