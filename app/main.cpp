@@ -8,22 +8,79 @@
 #include <memory>
 
 #include "app/Console.h"
+#include "app/Demo.h"
+#include "classic_run/AutoPlayer.h"
 #include "game/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/time/Clock.h"
+#ifdef FORKWAY_WITH_WINDOW
+#include "platform/render/Window.h"
+#endif
 
 namespace {
 
 struct Options {
     bool headless = false;
     std::string script;
-    std::string scene = "StartGameScene";
+    std::string scene;
     std::uint64_t seed = 1;
     std::string dataDir;
     std::string resources;
     std::string now;
+    bool autoplay = false;
+    int runs = 1;
+    bool demo = false;
+    std::string screenshot;
+    int frames = 120;
 };
+
+constexpr const char* kStartScene = "StartGameScene";
+constexpr const char* kClassicScene = "ClassicGame";
+
+int RunScript(fw::Engine& engine, const std::string& script) {
+    fw::Console console(engine, std::cout);
+    console.extensions.emplace_back("autoplay", [&engine](std::string_view args) {
+        const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed() : std::stoull(std::string(args));
+        return fw::Summary(fw::RunClassicAutoplay(engine, seed, 600));
+    });
+    int failed = 0;
+    if (script == "-") {
+        failed = console.Run(std::cin);
+    } else {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "forkway: cannot read script " << script << "\n";
+            return 2;
+        }
+        failed = console.Run(in);
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+#ifdef FORKWAY_WITH_WINDOW
+// The window, or a screenshot run. The bot plays when asked, through the same taps a player makes.
+int RunWindowed(fw::Engine& engine, const Options& o) {
+    const std::string scene = !o.scene.empty() ? o.scene : o.autoplay ? kClassicScene : kStartScene;
+    if (!engine.LoadSceneNow(scene)) {
+        std::cerr << "forkway: scene " << scene << " could not be loaded (see the log)\n";
+        return 1;
+    }
+    if (o.autoplay) engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+    fw::WindowOptions w;
+    if (!o.screenshot.empty()) {
+        w.frames = o.frames;
+        w.screenshotPath = o.screenshot;
+        w.fixedFrameTime = fw::kAutoplayFrame;
+        if (!fw::WindowAvailable()) {
+            // Without a display the same frames run headless and the software renderer draws the last.
+            for (int i = 0; i < o.frames; ++i) engine.Frame(fw::kAutoplayFrame);
+            return fw::RenderScreenshot(engine, o.screenshot) ? 0 : fw::kScreenshotFailed;
+        }
+    }
+    return fw::RunWindow(engine, w);
+}
+#endif
 
 }  // namespace
 
@@ -32,12 +89,19 @@ int main(int argc, char** argv) {
     CLI::App app{"Forkway: a portrait tapping game. Without options it opens the window."};
     Options o;
     app.add_flag("--headless", o.headless, "run without a window");
-    app.add_option("--script", o.script, "console commands from FILE, or - for standard input");
-    app.add_option("--scene", o.scene, "scene to start in")->capture_default_str();
+    app.add_option("--script", o.script, "console commands from FILE, or - for standard input (headless)");
+    app.add_option("--scene", o.scene, "scene to start in (StartGameScene; ClassicGame with --autoplay)");
     app.add_option("--seed", o.seed, "seed of the random generator")->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder of the save documents and the log");
     app.add_option("--resources", o.resources, "resource folder");
     app.add_option("--now", o.now, "fixed local date-time, like \"2026/1/5 9:00:00\"");
+    app.add_flag("--autoplay", o.autoplay, "let the bot play classic runs");
+    app.add_option("--runs", o.runs, "headless autoplay: how many runs, seeds --seed, --seed + 1, ...")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_flag("--demo", o.demo, "headless: one narrated autoplay run");
+    app.add_option("--screenshot", o.screenshot, "render --frames frames and write the last one to this PNG");
+    app.add_option("--frames", o.frames, "frames before the screenshot")->check(CLI::Range(1, 1000000))->capture_default_str();
     app.set_version_flag("--version", std::string("forkway ") + FORKWAY_VERSION);
     CLI11_PARSE(app, argc, argv);
 
@@ -56,25 +120,26 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
+    if (ec) {
+        std::cerr << "forkway: cannot create the data folder " << config.dataDir << ": " << ec.message() << "\n";
+        return 2;
+    }
     fw::Log::SetFile(config.dataDir + "/forkway.log");
     fw::Engine engine(config);
 
-    // ---- Headless console
-    if (!o.script.empty()) {
-        fw::Console console(engine, std::cout);
-        int failed = 0;
-        if (o.script == "-") {
-            failed = console.Run(std::cin);
-        } else {
-            std::ifstream in(o.script);
-            if (!in) {
-                std::cerr << "forkway: cannot read script " << o.script << "\n";
-                return 2;
-            }
-            failed = console.Run(in);
-        }
-        return failed == 0 ? 0 : 1;
+    // ---- Headless
+    if (!o.script.empty()) return RunScript(engine, o.script);
+    if (o.demo) return fw::RunDemo(engine, o.seed, std::cout);
+    if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, std::cout);
+    if (o.headless) {
+        std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";
+        return 2;
     }
-    std::cerr << "forkway: nothing to do yet without --script\n";
-    return 2;
+
+    // ---- Window
+#ifdef FORKWAY_WITH_WINDOW
+    if (!o.screenshot.empty() || fw::WindowAvailable()) return RunWindowed(engine, o);
+#endif
+    std::cout << "forkway: no display is available, so here is a headless demonstration run instead\n";
+    return fw::RunDemo(engine, o.seed, std::cout);
 }

@@ -82,8 +82,10 @@ bool Engine::LoadSceneNow(const std::string& name, std::vector<std::string>* err
 }
 
 void Engine::SwitchScene(std::unique_ptr<Scene> next) {
-    // Nothing survives a scene change but files.
+    // Nothing survives a scene change but files, not even a pause: a run that ended with the
+    // time stopped must not leave the menu it returns to frozen.
     scene_->DestroyEverything();
+    clock_.timeScale = 1;
     next->SetCurrentFrame(clock_.frame);
     next->SetScaledTime(clock_.elapsed);
     scene_ = std::move(next);

@@ -307,9 +307,13 @@ TEST_F(FrameTest, SceneSwitchesWaitForTheFrameEndAndLeaveNothingOfTheOldScene) {
     Ref<GameObject> menu(fx.ActiveScene().Find("Menu"));
     fx.Step();
 
-    Probe("Menu")->onUpdate = [](FrameProbe&) { SceneManager::LoadScene("Game"); };
+    Probe("Menu")->onUpdate = [](FrameProbe&) {
+        Time::SetTimeScale(0);  // a run that ends paused
+        SceneManager::LoadScene("Game");
+    };
     journal.clear();
     fx.Step();
+    EXPECT_EQ(Time::TimeScale(), 1) << "the next scene starts with time running";
     // The old scene finishes its frame, then goes; the new one wakes now and starts next frame.
     EXPECT_THAT(journal, ElementsAre("Update:menu", "OnDestroy:menu", "Awake:game"));
     EXPECT_FALSE(menu);
