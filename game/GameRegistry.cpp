@@ -13,6 +13,7 @@ void RegisterGameComponents() {
     RegisterClassicRun(r);
     RegisterEconomy(r);
     RegisterGodWeapon(r);
+    RegisterExperience(r);
 }
 
 }  // namespace fw

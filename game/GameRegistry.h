@@ -9,6 +9,7 @@ void RegisterProgression(ComponentRegistry& registry);  // progression/
 void RegisterClassicRun(ComponentRegistry& registry);   // classic_run/
 void RegisterEconomy(ComponentRegistry& registry);      // economy/
 void RegisterGodWeapon(ComponentRegistry& registry);    // progression/: god weapon, gods, bag, lottery
+void RegisterExperience(ComponentRegistry& registry);   // progression/: experience and level rewards
 
 // All of the above and the engine's own classes; safe to call more than once.
 void RegisterGameComponents();
