@@ -15,6 +15,15 @@ namespace {
 
 constexpr double kKeepSeconds = 3;    // a text not drawn for this long is freed
 constexpr int kMaxTextPixels = 1024;  // font size cap, so a runaway scale cannot exhaust memory
+constexpr float kMaxOutputs = 16;     // a widget further out or larger than this many screens is broken
+
+// A rect from a NaN or a runaway scale would reach SDL as garbage integers: such a widget is
+// not drawn (its children still are).
+bool Drawable(const PixelRect& r, const Letterbox& box) {
+    const float limit = kMaxOutputs * static_cast<float>(std::max(box.OutputWidth(), box.OutputHeight()) + 1);
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && std::fabs(r.x) < limit &&
+           std::fabs(r.y) < limit && r.w < limit && r.h < limit;
+}
 
 int WrapAlign(TextAlign a) {
     switch (a) {
@@ -39,8 +48,8 @@ void CanvasPainter::Paint(const Scene& scene, const Letterbox& box, double now) 
 
 void CanvasPainter::PaintTree(const GameObject& object, const Letterbox& box, double now) {
     if (!object.ActiveSelf() || object.DestroyQueued()) return;
-    if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
-        const PixelRect rect = box.ToPixels(rt->CanvasCentre(), rt->CanvasSize());
+    const RectTransform* rt = object.GetComponent<RectTransform>();
+    if (const PixelRect rect = rt ? box.ToPixels(rt->CanvasCentre(), rt->CanvasSize()) : PixelRect{}; rt && Drawable(rect, box)) {
         if (const Image* image = object.GetComponent<Image>(); image && image->enabled) PaintImage(*image, rect, now);
         if (const Text* text = object.GetComponent<Text>(); text && text->enabled)
             PaintText(*text, rect, box.Scale() * std::fabs(object.transform().LossyScale().y), now);
@@ -54,9 +63,8 @@ void CanvasPainter::PaintImage(const Image& image, const PixelRect& rect, double
     const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
     if (!image.sprite.empty()) {
         const SpriteImage sprite = sprites_.Get(image.sprite, static_cast<int>(std::lround(rect.w)),
-                                                static_cast<int>(std::lround(rect.h)), now);
+                                                static_cast<int>(std::lround(rect.h)), c, now);
         if (sprite.texture) {
-            SDL_SetTextureColorMod(sprite.texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(sprite.texture, c.a);
             sprites_.Draw(sprite, dst);
             return;
@@ -77,21 +85,18 @@ void CanvasPainter::PaintText(const Text& text, const PixelRect& rect, float pix
     // A rect narrower than one letter would put each letter on a line of its own: let it run.
     const int wrap = rect.w >= pixels ? static_cast<int>(std::lround(rect.w)) : 0;
     const int align = WrapAlign(text.alignment);
-    const TextKey key{text.text, pixels, wrap, align};
+    const int rgb = (c.r << 16) | (c.g << 8) | c.b;
+    const TextKey key{text.text, pixels, wrap, align, rgb};
     const CachedTexture* entry = texts_.Find(key, now);
     if (!entry) {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
-        if (TTF_Font* font = fonts_.At(pixels)) {
-            TTF_SetFontWrappedAlign(font, align);
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                                static_cast<Uint32>(wrap))) {
-                texture = SDL_CreateTextureFromSurface(renderer_, s);
-                w = s->w;
-                h = s->h;
-                SDL_FreeSurface(s);
-                if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            }
+        if (SDL_Surface* s = RenderText(text.text, pixels, wrap, align, SDL_Color{c.r, c.g, c.b, 255})) {
+            texture = SDL_CreateTextureFromSurface(renderer_, s);
+            w = s->w;
+            h = s->h;
+            SDL_FreeSurface(s);
+            if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
         entry = texts_.Insert(key, texture, w, h, now);
     }
@@ -102,9 +107,21 @@ void CanvasPainter::PaintText(const Text& text, const PixelRect& rect, float pix
     const float y = rect.y + (rect.h - entry->height) / 2;
     // Whole pixels: a glyph texture drawn at a fraction of a pixel would blur.
     const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), entry->width, entry->height};
-    SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(entry->texture, c.a);
     SDL_RenderCopy(renderer_, entry->texture, nullptr, &dst);
+}
+
+SDL_Surface* CanvasPainter::RenderText(const std::string& text, int pixels, int wrap, int align, SDL_Color color) {
+    TTF_Font* font = fonts_.At(pixels);
+    if (!font) return nullptr;
+    // A line that fits is drawn as tight as its letters: the wrapping renderer would make it
+    // as wide as the rect, and every empty pixel of it would be blended each frame.
+    int width = 0;
+    if (text.find('\n') == std::string::npos && TTF_SizeUTF8(font, text.c_str(), &width, nullptr) == 0 &&
+        (wrap == 0 || width <= wrap))
+        return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+    TTF_SetFontWrappedAlign(font, align);
+    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, static_cast<Uint32>(wrap));
 }
 
 }  // namespace fw

@@ -28,8 +28,9 @@ public:
     std::size_t CachedTexts() const { return texts_.Size(); }
 
 private:
-    // Text textures are white and tinted when drawn, so a colour change never rebuilds them.
-    using TextKey = std::tuple<std::string, int, int, int>;  // text, pixel size, wrap width, alignment
+    // Text textures carry their colour: tinting at draw time would take the software
+    // renderer's slow path. Alpha is applied when drawn, so a fading text is not rebuilt.
+    using TextKey = std::tuple<std::string, int, int, int, int>;  // text, pixel size, wrap width, alignment, RGB
     SDL_Renderer* renderer_;
     SpriteLibrary& sprites_;
     FontLibrary& fonts_;
@@ -38,6 +39,7 @@ private:
     void PaintTree(const GameObject& object, const Letterbox& box, double now);
     void PaintImage(const Image& image, const PixelRect& rect, double now);
     void PaintText(const Text& text, const PixelRect& rect, float pixelsPerUnit, double now);
+    SDL_Surface* RenderText(const std::string& text, int pixels, int wrap, int align, SDL_Color color);
 };
 
 }  // namespace fw

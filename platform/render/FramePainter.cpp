@@ -26,11 +26,20 @@ void FramePainter::Paint(Engine& engine) {
     const double now = engine.Clock().unscaledElapsed;
 
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const SDL_Color bars = ToBytes(kBars);
-    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
-    SDL_RenderClear(renderer_);
-
     const PixelRect& vp = box_.Viewport();
+    // Only the bars: the viewport is painted over whole right after, and filling a phone-sized
+    // picture twice costs a software renderer a good part of its frame.
+    const SDL_Color bars = ToBytes(kBars);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+    const float right = vp.x + vp.w, bottom = vp.y + vp.h;
+    const SDL_FRect strips[] = {{0, 0, vp.x, float(h)},
+                                {right, 0, float(w) - right, float(h)},
+                                {vp.x, 0, vp.w, vp.y},
+                                {vp.x, bottom, vp.w, float(h) - bottom}};
+    for (const SDL_FRect& s : strips)
+        if (s.w > 0 && s.h > 0) SDL_RenderFillRectF(renderer_, &s);
+
     const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w), static_cast<int>(vp.h)};
     SDL_RenderSetClipRect(renderer_, &clip);
     Scene& scene = engine.ActiveScene();

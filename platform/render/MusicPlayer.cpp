@@ -62,7 +62,8 @@ bool MusicPlayer::OpenDevice() {
     if (attempt()) return true;
     const std::string first = SDL_GetError();
     // A machine without a sound card still runs the game; the dummy device plays into nothing.
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, kSilentDriver);
+    // Overriding, because a driver named in the environment would otherwise win again.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentDriver, SDL_HINT_OVERRIDE);
     if (attempt()) return true;
     Log::Write("music is off: no sound device (" + first + "; the silent driver: " + SDL_GetError() + ")");
     return false;

@@ -24,7 +24,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 SpriteLibrary::SpriteLibrary(SDL_Renderer* renderer, const ResourceStore& resources)
     : renderer_(renderer), resources_(resources), cache_(kKeepSeconds) {}
 
-SpriteImage SpriteLibrary::Get(const std::string& path, int width, int height, double now) {
+SpriteImage SpriteLibrary::Get(const std::string& path, int width, int height, SDL_Color tint, double now) {
     auto known = files_.find(path);
     if (known == files_.end()) known = files_.emplace(path, resources_.SpriteFile(path)).first;
     const std::optional<std::string>& file = known->second;
@@ -32,14 +32,15 @@ SpriteImage SpriteLibrary::Get(const std::string& path, int width, int height, d
     const bool shape = path.rfind(kShapeFolder, 0) == 0;
     width = std::clamp(width, 1, kMaxPixels);
     height = std::clamp(height, 1, kMaxPixels);
-    const Key key{path, svg ? width : 0, svg ? height : 0};
+    const Uint32 rgb = (Uint32{tint.r} << 16) | (Uint32{tint.g} << 8) | tint.b;
+    const Key key{path, svg ? width : 0, svg ? height : 0, rgb};
     const CachedTexture* entry = cache_.Find(key, now);
     if (!entry) {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         if (!file) {
             Report(path, "no such sprite");
-        } else if (SDL_Surface* surface = Rasterise(*file, width, height, svg)) {
+        } else if (SDL_Surface* surface = Rasterise(*file, width, height, svg, tint)) {
             texture = SDL_CreateTextureFromSurface(renderer_, surface);
             w = surface->w;
             h = surface->h;
@@ -94,12 +95,30 @@ void SpriteLibrary::Draw(const SpriteImage& sprite, const SDL_FRect& rect) const
     }
 }
 
-SDL_Surface* SpriteLibrary::Rasterise(const std::string& file, int width, int height, bool svg) const {
-    if (!svg) return IMG_Load(file.c_str());
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) return nullptr;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
+SDL_Surface* SpriteLibrary::Rasterise(const std::string& file, int width, int height, bool svg, SDL_Color tint) const {
+    SDL_Surface* loaded = nullptr;
+    if (svg) {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            loaded = IMG_LoadSizedSVG_RW(rw, width, height);
+            SDL_RWclose(rw);
+        }
+    } else {
+        loaded = IMG_Load(file.c_str());
+    }
+    if (!loaded) return nullptr;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!surface || (tint.r == 255 && tint.g == 255 && tint.b == 255)) return surface;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 r = ((p >> 16) & 0xFF) * tint.r / 255, g = ((p >> 8) & 0xFF) * tint.g / 255, b = (p & 0xFF) * tint.b / 255;
+            row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(surface);
     return surface;
 }
 

@@ -28,8 +28,10 @@ public:
     SpriteLibrary(SDL_Renderer* renderer, const ResourceStore& resources);
 
     // The sprite rasterised to fit a width × height pixel area (an SVG keeps its aspect inside
-    // it); null texture when the sprite is missing or unreadable.
-    SpriteImage Get(const std::string& path, int width, int height, double now);
+    // it) and tinted by the colour (its alpha is left to the caller); null texture when the
+    // sprite is missing or unreadable. The tint is baked in: tinting while drawing takes the
+    // software renderer's slow path, twice the cost of a plain blit.
+    SpriteImage Get(const std::string& path, int width, int height, SDL_Color tint, double now);
     // Draws a sprite over a pixel rectangle. UI shapes (the sprites under "Pic/UI/": panels,
     // pills, circles, rings) keep their corners and round ends and stretch only along their
     // centre lines; every other sprite is stretched to fill the rectangle.
@@ -38,14 +40,14 @@ public:
     std::size_t Size() const { return cache_.Size(); }
 
 private:
-    using Key = std::tuple<std::string, int, int>;  // path, pixel size (0, 0 for a PNG as it is)
+    using Key = std::tuple<std::string, int, int, Uint32>;  // path, pixel size (0, 0 for a PNG as it is), tint RGB
     SDL_Renderer* renderer_;
     const ResourceStore& resources_;
     TextureCache<Key> cache_;
     std::map<std::string, std::optional<std::string>> files_;  // path → file on disk, looked up once
     std::set<std::string> reported_;                           // sprites whose failure is logged already
 
-    SDL_Surface* Rasterise(const std::string& file, int width, int height, bool svg) const;
+    SDL_Surface* Rasterise(const std::string& file, int width, int height, bool svg, SDL_Color tint) const;
     void Report(const std::string& path, const std::string& why);
 };
 

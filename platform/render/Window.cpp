@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -42,10 +43,21 @@ bool SaveOutput(SDL_Renderer* renderer, const std::string& path) {
     return saved;
 }
 
-// The video subsystem for as long as the window lives.
+// The video subsystem for as long as the window lives. Without a display SDL settles on its
+// offscreen driver, whose window nobody would see: that counts as no display, unless that
+// driver is asked for by name (SDL_VIDEODRIVER=offscreen, for counted runs on a server).
 class Video {
 public:
-    Video() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    Video() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (!ok_) return;
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen for an unseen window)");
+            ok_ = false;
+        }
+    }
     ~Video() {
         if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/engine/GameObject.h"
@@ -21,9 +22,12 @@ constexpr float kMinNearClip = 0.01f;
 constexpr float kMinFov = 1, kMaxFov = 179;
 constexpr float kTinyScale = 1e-6f;        // a mesh squashed flatter than this is not drawn
 constexpr int kFaceTexturePixels = 128;    // a material sprite is rasterised once at this size
+constexpr SDL_Color kUntinted{255, 255, 255, 255};  // faces tint their sprite through the vertex colours
 // Polygons are cut to twice the viewport on each side, so huge off-screen triangles never
 // reach the rasteriser, whose fixed-point maths would overflow on them.
 constexpr float kGuardBand = 2;
+constexpr float kPlaneTolerance = 1e-3f;   // world units: a mark this close above a face lies on it
+constexpr float kMinSpanWidth = 96;        // average row length (pixels) from which rows beat triangles
 constexpr int kMaxClipped = 12;            // a quad cut by five planes has at most nine corners
 
 struct ClipVertex {
@@ -66,6 +70,9 @@ constexpr LocalFace kQuadFace{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
 
 float SignOf(float v) { return v < 0 ? -1.f : 1.f; }
 
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Quaternion q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
 }  // namespace
 
 struct WorldPainter::View {
@@ -95,6 +102,7 @@ void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterb
     if (!camera || vp.w <= 0 || vp.h <= 0) return;
 
     const Transform& eye = camera->transform();
+    if (!Finite(eye.Position()) || !Finite(eye.Rotation())) return;
     const float fov = std::clamp(camera->fieldOfView, kMinFov, kMaxFov) * std::numbers::pi_v<float> / 180.f;
     View view{eye.Position(),
               eye.Rotation().Inverse(),
@@ -108,6 +116,7 @@ void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterb
 
     faces_.clear();
     corners_.clear();
+    viewCorners_.clear();
     scene.ForEachComponent([&](Component& c) {
         auto* mesh = dynamic_cast<MeshRenderer*>(&c);
         if (mesh && mesh->enabled && mesh->visible && !mesh->gameObject().DestroyQueued() &&
@@ -117,21 +126,34 @@ void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterb
     std::sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
+    PlaceDecals();
 
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Faces are batched for the triangle rasteriser while they share a texture and blending.
+    // Opaque plain faces draw without blending (a software renderer blends a triangle through
+    // a temporary surface), and the wide ones among them as rows of pixels, filled at memory
+    // speed.
     batch_.clear();
     indices_.clear();
     SDL_Texture* current = nullptr;
-    for (const Face& f : faces_) {
-        if (f.texture != current) {
-            Flush(current);
+    bool currentBlended = false;
+    for (const int index : drawOrder_) {
+        const Face& f = faces_[index];
+        const bool blended = f.texture || corners_[f.first].color.a < 255;
+        if (!blended && WideEnoughForSpans(f)) {
+            Flush(current, currentBlended);
+            FillSpans(f, vp);
+            continue;
+        }
+        if (f.texture != current || blended != currentBlended) {
+            Flush(current, currentBlended);
             current = f.texture;
+            currentBlended = blended;
         }
         const int base = static_cast<int>(batch_.size());
         batch_.insert(batch_.end(), corners_.begin() + f.first, corners_.begin() + f.first + f.count);
         for (int i = 1; i + 1 < f.count; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
     }
-    Flush(current);
+    Flush(current, currentBlended);
     facesDrawn_ = static_cast<int>(faces_.size());
 }
 
@@ -141,16 +163,19 @@ void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double no
     const Transform& t = mesh.transform();
     const Vector3 position = t.Position(), scale = t.LossyScale();
     const Quaternion rotation = t.Rotation();
+    // A transform broken by a NaN would reach the rasteriser as garbage coordinates.
+    if (!Finite(position) || !Finite(scale) || !Finite(rotation)) return;
     SDL_Texture* texture = nullptr;
     if (!mesh.material.sprite.empty())
-        texture = sprites_.Get(mesh.material.sprite, kFaceTexturePixels, kFaceTexturePixels, now).texture;
+        texture = sprites_.Get(mesh.material.sprite, kFaceTexturePixels, kFaceTexturePixels, kUntinted, now).texture;
 
-    auto emit = [&](const LocalFace& f, bool twoSided) {
-        const Vector3 centre = position + rotation * (Vector3::Scale(f.normal, scale) * 0.5f);
+    // A cube's faces lie half a unit out along their normals; the quad lies through the origin.
+    auto emit = [&](const LocalFace& f, float offset, bool decal) {
+        const Vector3 centre = position + rotation * (Vector3::Scale(f.normal, scale) * offset);
         Vector3 normal = rotation * Vector3{f.normal.x * SignOf(scale.x), f.normal.y * SignOf(scale.y),
                                             f.normal.z * SignOf(scale.z)};
         if (Vector3::Dot(normal, view.position - centre) <= 0) {
-            if (!twoSided) return;
+            if (!decal) return;  // a quad shows from both sides
             normal = -normal;
         }
         const Vector3 right = rotation * (Vector3::Scale(f.right, scale) * 0.5f);
@@ -159,19 +184,20 @@ void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double no
         const float light = Shade(normal);
         const SDL_Color color{ColorByte(base.r / 255.f * light), ColorByte(base.g / 255.f * light),
                               ColorByte(base.b / 255.f * light), base.a};
-        AddFace(view, corners, color, texture);
+        AddFace(view, corners, color, texture, decal);
     };
 
     if (mesh.mesh == Mesh::Quad) {
         if (std::fabs(scale.x) < kTinyScale || std::fabs(scale.z) < kTinyScale) return;
-        emit(kQuadFace, true);
+        emit(kQuadFace, 0, true);
         return;
     }
     if (std::fabs(scale.x) < kTinyScale || std::fabs(scale.y) < kTinyScale || std::fabs(scale.z) < kTinyScale) return;
-    for (const LocalFace& f : kCubeFaces) emit(f, false);
+    for (const LocalFace& f : kCubeFaces) emit(f, 0.5f, false);
 }
 
-void WorldPainter::AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture) {
+void WorldPainter::AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture,
+                           bool decal) {
     ClipVertex a[kMaxClipped], b[kMaxClipped];
     constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     Vector3 centre;
@@ -180,6 +206,10 @@ void WorldPainter::AddFace(const View& view, const Vector3 (&world)[4], SDL_Colo
         centre += a[i].p * 0.25f;
     }
     if (centre.z > view.farClip) return;
+    // The plane, turned towards the camera at the view's origin.
+    Vector3 normal = Vector3::Cross(a[1].p - a[0].p, a[3].p - a[0].p).Normalized();
+    if (Vector3::Dot(normal, a[0].p) > 0) normal = -normal;
+    const float offset = Vector3::Dot(normal, a[0].p);
 
     // Near plane, then the guard band around the viewport (x·focal/z within the band).
     const float gx = kGuardBand * view.halfWidth, gy = kGuardBand * view.halfHeight;
@@ -190,22 +220,105 @@ void WorldPainter::AddFace(const View& view, const Vector3 (&world)[4], SDL_Colo
     n = ClipPolygon(a, n, b, [&](Vector3 p) { return gy * p.z + p.y * view.focal; });
     if (n < 3) return;
 
-    const int first = static_cast<int>(corners_.size());
+    Face face{Vector3::Dot(centre, centre), static_cast<int>(faces_.size()), texture, static_cast<int>(corners_.size()), n,
+              decal, normal, offset, std::numeric_limits<float>::max(),
+              std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
     for (int i = 0; i < n; ++i) {
         const ClipVertex& v = b[i];
-        corners_.push_back(SDL_Vertex{{view.centreX + v.p.x * view.focal / v.p.z, view.centreY - v.p.y * view.focal / v.p.z},
-                                      color,
-                                      {v.u, v.v}});
+        const SDL_FPoint at{view.centreX + v.p.x * view.focal / v.p.z, view.centreY - v.p.y * view.focal / v.p.z};
+        corners_.push_back(SDL_Vertex{at, color, {v.u, v.v}});
+        viewCorners_.push_back(v.p);
+        face.left = std::min(face.left, at.x);
+        face.right = std::max(face.right, at.x);
+        face.top = std::min(face.top, at.y);
+        face.bottom = std::max(face.bottom, at.y);
     }
-    faces_.push_back({Vector3::Dot(centre, centre), static_cast<int>(faces_.size()), texture, first, n});
+    faces_.push_back(face);
 }
 
-void WorldPainter::Flush(SDL_Texture* texture) {
-    if (!indices_.empty())
+bool WorldPainter::Behind(const Face& face, const Face& plane) const {
+    for (int i = face.first; i < face.first + face.count; ++i)
+        if (Vector3::Dot(plane.normal, viewCorners_[i]) - plane.offset > kPlaneTolerance) return false;
+    return true;
+}
+
+void WorldPainter::PlaceDecals() {
+    // Everything else keeps its centre order; each mark goes after the last face it lies on or
+    // above and before the first face that stands over it, among those it overlaps on screen.
+    drawOrder_.clear();
+    for (int i = 0; i < static_cast<int>(faces_.size()); ++i)
+        if (!faces_[i].decal) drawOrder_.push_back(i);
+    for (int d = 0; d < static_cast<int>(faces_.size()); ++d) {
+        const Face& mark = faces_[d];
+        if (!mark.decal) continue;
+        int after = -1, before = static_cast<int>(drawOrder_.size()), byCentre = before;
+        for (int k = 0; k < static_cast<int>(drawOrder_.size()); ++k) {
+            const Face& other = faces_[drawOrder_[k]];
+            if (byCentre == static_cast<int>(drawOrder_.size()) && other.depth < mark.depth) byCentre = k;
+            if (other.right < mark.left || other.left > mark.right || other.bottom < mark.top || other.top > mark.bottom)
+                continue;
+            if (Behind(other, mark)) after = k;
+            else if (Behind(mark, other)) before = std::min(before, k);
+        }
+        // Contradicting neighbours (a mark through a wall): the centre order decides.
+        const int at = after < before ? std::clamp(byCentre, after + 1, before) : byCentre;
+        drawOrder_.insert(drawOrder_.begin() + at, d);
+    }
+}
+
+void WorldPainter::Flush(SDL_Texture* texture, bool blended) {
+    if (!indices_.empty()) {
+        SDL_SetRenderDrawBlendMode(renderer_, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, texture, batch_.data(), static_cast<int>(batch_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
+    }
     batch_.clear();
     indices_.clear();
+}
+
+bool WorldPainter::WideEnoughForSpans(const Face& face) const {
+    // Each row costs a call, so rows pay off only where they are long.
+    const SDL_Vertex* v = &corners_[face.first];
+    float area = 0, top = v[0].position.y, bottom = top;
+    for (int i = 0; i < face.count; ++i) {
+        const SDL_FPoint a = v[i].position, b = v[(i + 1) % face.count].position;
+        area += a.x * b.y - b.x * a.y;
+        top = std::min(top, a.y);
+        bottom = std::max(bottom, a.y);
+    }
+    return std::fabs(area) / 2 >= kMinSpanWidth * (bottom - top);
+}
+
+void WorldPainter::FillSpans(const Face& face, const PixelRect& viewport) {
+    const SDL_Vertex* v = &corners_[face.first];
+    float top = v[0].position.y, bottom = top;
+    for (int i = 1; i < face.count; ++i) {
+        top = std::min(top, v[i].position.y);
+        bottom = std::max(bottom, v[i].position.y);
+    }
+    // A pixel is covered when its centre is inside, on the top-left rule, so faces that share
+    // an edge neither overlap nor leave a crack between them.
+    const int firstRow = std::max(static_cast<int>(std::ceil(top - 0.5f)), static_cast<int>(viewport.y));
+    const int endRow = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), static_cast<int>(viewport.y + viewport.h));
+    spans_.clear();
+    for (int row = firstRow; row < endRow; ++row) {
+        const float y = row + 0.5f;
+        float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+        for (int i = 0; i < face.count; ++i) {
+            const SDL_FPoint a = v[i].position, b = v[(i + 1) % face.count].position;
+            if ((a.y <= y) == (b.y <= y)) continue;  // the edge does not cross this row
+            const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        const int x0 = static_cast<int>(std::ceil(left - 0.5f)), x1 = static_cast<int>(std::ceil(right - 0.5f));
+        if (x1 > x0) spans_.push_back({x0, row, x1 - x0, 1});
+    }
+    if (spans_.empty()) return;
+    const SDL_Color c = v[0].color;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
 }
 
 }  // namespace fw

@@ -1,12 +1,14 @@
 // Draws the world through the scene's main camera: every active object with an enabled,
 // visible MeshRenderer, in perspective, with its faces sorted back to front (painter's order on
-// face centres), back faces culled and a fixed light so cubes read as solid.
+// face centres), back faces culled and a fixed light so cubes read as solid. Quads are marks
+// lying on other faces (footprints on road cells), which centres alone would sort wrongly: each
+// is drawn after the faces beneath it and before those standing over it.
 //
 // Meshes, in the object's local space (scaled by LossyScale, turned by Rotation, placed at
 // Position; the camera looks along its local +z with +y up, as game code expects):
 //   Cube: the unit cube centred on the origin, corners at ±0.5.
-//   Quad: the unit square lying flat in the local XZ plane, facing +y (a footprint or a mark on
-//         the ground), drawn from both sides.
+//   Quad: the unit square lying flat in the local XZ plane through the origin, facing +y (a
+//         footprint or a mark on the ground needs no rotation), drawn from both sides.
 // A material sprite covers each face once, its top edge towards the face's local +y (on a
 // cube's top and bottom and on a quad: towards local +z).
 #pragma once
@@ -42,7 +44,11 @@ private:
         float depth;             // squared distance from the camera to the face centre
         int order;               // tie-breaker, so equal depths draw the same way every frame
         SDL_Texture* texture;
-        int first, count;        // vertices in corners_
+        int first, count;        // vertices in corners_ and viewCorners_
+        bool decal;              // a quad, placed by PlaceDecals
+        Vector3 normal;          // plane in view space, turned towards the camera
+        float offset;            // the plane: dot(normal, p) = offset
+        float left, top, right, bottom;  // screen bounds
     };
     struct View;
 
@@ -50,13 +56,20 @@ private:
     SpriteLibrary& sprites_;
     std::vector<Face> faces_;
     std::vector<SDL_Vertex> corners_;  // every face's polygon, in screen pixels
+    std::vector<Vector3> viewCorners_; // the same polygons in view space
+    std::vector<int> drawOrder_;       // indices into faces_, back to front
     std::vector<SDL_Vertex> batch_;
     std::vector<int> indices_;
+    std::vector<SDL_Rect> spans_;
     int facesDrawn_ = 0;
 
     void Collect(const MeshRenderer& renderer, const View& view, double now);
-    void AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture);
-    void Flush(SDL_Texture* texture);
+    void AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture, bool decal);
+    void PlaceDecals();
+    bool Behind(const Face& face, const Face& plane) const;  // all of face on the far side of plane
+    void Flush(SDL_Texture* texture, bool blended);
+    bool WideEnoughForSpans(const Face& face) const;
+    void FillSpans(const Face& face, const PixelRect& viewport);
 };
 
 }  // namespace fw

@@ -1,0 +1,135 @@
+// The real window (run under Xvfb): the same pictures as offscreen, taps reaching buttons,
+// F12 screenshots, and every way a run ends.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/render/Window.h"
+#include "tests/render/RenderFixture.h"
+
+namespace fw::test {
+namespace {
+
+class ClickCounter : public Component {
+public:
+    int clicks = 0;
+    void Press() { ++clicks; }
+    static void Describe(Fields<ClickCounter>& f) { f.Method("Press", &ClickCounter::Press); }
+};
+
+const std::string kScene = R"(<Object name="Canvas"><Canvas/><RectTransform size="1080,2400"/>
+  <Object name="Counter"><ClickCounter/></Object>
+  <Object name="Go" position="0,-600,0"><RectTransform size="600,160"/>
+    <Image sprite="Pic/UI/Button" color="1,0.6,0.16,1"/><Button onClick="@Canvas/Counter:ClickCounter.Press"/>
+    <Text text="开始游戏" fontSize="64"/></Object>
+</Object>)";
+
+Picture LoadPng(const std::string& file) {
+    Picture p;
+    SDL_Surface* png = IMG_Load(file.c_str());
+    if (!png) return p;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGB888, 0);
+    p.width = rgb->w;
+    p.height = rgb->h;
+    for (int y = 0; y < rgb->h; ++y)
+        for (int x = 0; x < rgb->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(static_cast<const Uint32*>(rgb->pixels)[y * rgb->pitch / 4 + x], rgb->format, &r, &g, &b);
+            p.pixels.push_back({r, g, b});
+        }
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(png);
+    return p;
+}
+
+class Window : public ::testing::Test {
+protected:
+    Window() { ComponentRegistry::Global().Register<ClickCounter>("ClickCounter"); }
+    void SetUp() override {
+        if (!WindowAvailable()) GTEST_SKIP() << "no display";
+    }
+    SystemLibraryAllocations windowLibraries;
+    WindowOptions Counted(int frames) {
+        WindowOptions o;
+        o.frames = frames;
+        o.fixedFrameTime = 1.f / 60;
+        o.music = false;
+        return o;
+    }
+    TestEngine t;
+};
+
+TEST_F(Window, ACountedRunSavesWhatTheOffscreenViewDrawsAndCloses) {
+    t.Spawn(kScene);
+    for (const char* part : {R"(<Object name="Camera" position="0,5,-7" rotation="35,0,0"><Camera/></Object>)",
+                             R"(<Object name="Cube"><MeshRenderer color="0.9,0.2,0.2,1"/></Object>)"})
+        t.Spawn(part);
+    WindowOptions o = Counted(3);
+    o.screenshotPath = t.data.Path() + "/window.png";
+    EXPECT_EQ(RunWindow(*t.engine, o), kWindowClosed);
+    EXPECT_EQ(t.engine->Clock().frame, 3);
+
+    const Picture window = LoadPng(o.screenshotPath);
+    OffscreenView offscreen(540, 1200);
+    offscreen.Draw(*t.engine);
+    const Picture expected = offscreen.Read();
+    ASSERT_EQ(window.width, 540);
+    ASSERT_EQ(window.height, 1200);
+    EXPECT_TRUE(window.pixels == expected.pixels);
+
+    o.screenshotPath = t.data.Path() + "/no/such/folder/window.png";
+    EXPECT_EQ(RunWindow(*t.engine, o), kScreenshotFailed);
+}
+
+TEST_F(Window, ClicksReachTheButtonUnderThemF12SavesAndClosingOrQuittingEndsTheRun) {
+    GameObject* canvas = t.Spawn(kScene);
+    auto* counter = canvas->transform().Find("Counter")->gameObject().GetComponent<ClickCounter>();
+    int frame = 0;
+    bool openerWhileRunning = false;
+    auto script = [&] {
+        ++frame;
+        openerWhileRunning = static_cast<bool>(t.engine->urlOpener);
+        SDL_Event e{};
+        if (frame == 1) {
+            // The button's centre, 600 units below the middle: 300 points in a 540 × 1200 window.
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 270;
+            e.button.y = 600 + 300;
+            SDL_PushEvent(&e);
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.y = 100;  // on nothing
+            SDL_PushEvent(&e);
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_F12;
+            SDL_PushEvent(&key);
+        }
+        if (frame == 4) {
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    };
+    WindowOptions o;
+    o.music = false;
+    EXPECT_EQ(RunWindow(*t.engine, o, script), kWindowClosed);
+    EXPECT_EQ(counter->clicks, 1);
+    EXPECT_EQ(frame, 4);
+    EXPECT_TRUE(openerWhileRunning);
+    EXPECT_FALSE(t.engine->urlOpener);
+    EXPECT_TRUE(std::filesystem::exists(t.data.Path() + "/screenshot-1.png"));
+
+    frame = 0;
+    EXPECT_EQ(RunWindow(*t.engine, o, [&] {
+                  if (++frame == 2) Application::Quit();
+              }),
+              kWindowClosed);
+    EXPECT_EQ(frame, 2);
+}
+
+}  // namespace
+}  // namespace fw::test
