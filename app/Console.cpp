@@ -268,7 +268,10 @@ std::string Console::Tree(std::string_view path) const {
         if (!o.ActiveSelf()) out += "(inactive)";
         if (!o.Components().empty()) {
             out += "[";
-            for (size_t i = 0; i < o.Components().size(); ++i) out += (i ? "," : "") + o.Components()[i]->ClassName();
+            for (size_t i = 0; i < o.Components().size(); ++i) {
+                if (i) out += ',';
+                out += o.Components()[i]->ClassName();
+            }
             out += "]";
         }
         if (o.transform().ChildCount() > 0) {

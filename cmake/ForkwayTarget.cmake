@@ -1,7 +1,15 @@
 # Warnings, sanitizers and the include root shared by every target of our own.
 function(forkway_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  # GCC 12 reports std::string concatenations it has inlined as overlapping or out-of-bounds
+  # copies (known false positives of those four warnings), which would fail the build at random
+  # with the optimisation level; the sanitizer preset checks the real thing.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  # Nearly every file includes these; parsing them once per target keeps a 2-core build short.
+  target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <functional> <map> <optional>
+    <array> <algorithm> <pugixml.hpp>
+    "${PROJECT_SOURCE_DIR}/platform/engine/ComponentRegistry.h" "${PROJECT_SOURCE_DIR}/platform/engine/World.h")
   if(FORKWAY_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)

@@ -21,6 +21,17 @@ auto Numeric(std::string_view text, F parse) {
     }
 }
 
+// The comma list form of every list field.
+template <class V, class F>
+std::string JoinList(const std::vector<V>& values, F text) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        out += text(values[i]);
+    }
+    return out;
+}
+
 std::vector<float> Floats(std::string_view text, size_t minCount, size_t maxCount, const char* what) {
     std::vector<float> out;
     for (std::string_view part : SplitList(text)) out.push_back(Numeric(part, NumberText::ParseFloat));
@@ -129,18 +140,14 @@ std::vector<std::string> FieldCodec<std::vector<std::string>>::Parse(std::string
     return out;
 }
 std::string FieldCodec<std::vector<std::string>>::Format(const std::vector<std::string>& v) {
-    std::string out;
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + v[i];
-    return out;
+    return JoinList(v, [](const std::string& s) { return s; });
 }
 
 std::vector<float> FieldCodec<std::vector<float>>::Parse(std::string_view t, const ResolveContext&) {
     return Floats(t, 0, SIZE_MAX, "a list of numbers");
 }
 std::string FieldCodec<std::vector<float>>::Format(const std::vector<float>& v) {
-    std::string out;
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + NumberText::General(v[i]);
-    return out;
+    return JoinList(v, [](float x) { return NumberText::General(x); });
 }
 
 std::vector<int> FieldCodec<std::vector<int>>::Parse(std::string_view t, const ResolveContext&) {
@@ -149,9 +156,7 @@ std::vector<int> FieldCodec<std::vector<int>>::Parse(std::string_view t, const R
     return out;
 }
 std::string FieldCodec<std::vector<int>>::Format(const std::vector<int>& v) {
-    std::string out;
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + NumberText::Int(v[i]);
-    return out;
+    return JoinList(v, [](int x) { return NumberText::Int(x); });
 }
 
 }  // namespace fw

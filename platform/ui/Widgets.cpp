@@ -133,7 +133,10 @@ void Button::Describe(Fields<Button>& f) {
         "onClick", [](Button& b, std::string_view t, const ResolveContext& ctx) { b.onClick = ParseBindings(t, ctx); },
         [](const Button& b) {
             std::string out;
-            for (const auto& x : b.onClick) out += (out.empty() ? "" : ";") + x.text;
+            for (const auto& x : b.onClick) {
+                if (!out.empty()) out += ';';
+                out += x.text;
+            }
             return out;
         });
     f.Method("Click", &Button::Click);
