@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/services/AdService.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/services/StoreService.h"
 
 namespace fw {
@@ -17,6 +19,16 @@ public:
     // Replaces the running engine's store; null goes back to the local one. A new engine starts
     // with the local store again.
     static void SetStore(std::shared_ptr<StoreService> store);
+
+    // The advertisement service: the one set with SetAds, else the embedded local one (its
+    // interstitial is an overlay of the running scene), with the build's settings.
+    static AdService& Ads();
+    static void SetAds(std::shared_ptr<AdService> ads);  // null: back to the local one
+
+    // The analytics service: the one set with SetAnalytics, else the embedded local one that
+    // appends to the engine's data directory.
+    static AnalyticsService& Analytics();
+    static void SetAnalytics(std::shared_ptr<AnalyticsService> analytics);  // null: back to the local one
 };
 
 }  // namespace fw
