@@ -14,6 +14,7 @@ void RegisterGameComponents() {
     RegisterEconomy(r);
     RegisterGodWeapon(r);
     RegisterExperience(r);
+    RegisterBoxes(r);
 }
 
 }  // namespace fw

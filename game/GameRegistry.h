@@ -10,6 +10,7 @@ void RegisterClassicRun(ComponentRegistry& registry);   // classic_run/
 void RegisterEconomy(ComponentRegistry& registry);      // economy/
 void RegisterGodWeapon(ComponentRegistry& registry);    // progression/: god weapon, gods, bag, lottery
 void RegisterExperience(ComponentRegistry& registry);   // progression/: experience and level rewards
+void RegisterBoxes(ComponentRegistry& registry);        // progression/: treasure boxes
 
 // All of the above and the engine's own classes; safe to call more than once.
 void RegisterGameComponents();
