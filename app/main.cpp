@@ -9,6 +9,7 @@
 
 #include "app/Console.h"
 #include "app/Demo.h"
+#include "app/Simulator.h"
 #include "classic_run/AutoPlayer.h"
 #include "game/GameRegistry.h"
 #include "platform/engine/Engine.h"
@@ -33,6 +34,8 @@ struct Options {
     bool demo = false;
     std::string screenshot;
     int frames = 120;
+    int simulateDays = 0;
+    int runsPerDay = 6;
 };
 
 constexpr const char* kStartScene = "StartGameScene";
@@ -100,6 +103,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
     app.add_flag("--demo", o.demo, "headless: one narrated autoplay run");
+    app.add_option("--simulate-days", o.simulateDays, "headless: simulate a typical player's days of progress")
+        ->check(CLI::Range(1, 3650));
+    app.add_option("--runs-per-day", o.runsPerDay, "simulation: classic runs a day")->check(CLI::Range(1, 100))->capture_default_str();
     app.add_option("--screenshot", o.screenshot, "render --frames frames and write the last one to this PNG");
     app.add_option("--frames", o.frames, "frames before the screenshot")->check(CLI::Range(1, 1000000))->capture_default_str();
     app.set_version_flag("--version", std::string("forkway ") + FORKWAY_VERSION);
@@ -119,6 +125,16 @@ int main(int argc, char** argv) {
         config.clock = std::make_shared<fw::ManualClock>(*when);
     }
     std::error_code ec;
+    std::string simulationDir;
+    if (o.simulateDays > 0 && o.dataDir.empty()) {
+        // A simulation never touches the player's own saves.
+        std::string pattern = (std::filesystem::temp_directory_path() / "forkway-simulation-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::cerr << "forkway: cannot create a temporary folder for the simulation\n";
+            return 2;
+        }
+        simulationDir = config.dataDir = pattern;
+    }
     std::filesystem::create_directories(config.dataDir, ec);
     if (ec) {
         std::cerr << "forkway: cannot create the data folder " << config.dataDir << ": " << ec.message() << "\n";
@@ -130,6 +146,15 @@ int main(int argc, char** argv) {
     // ---- Headless
     if (!o.script.empty()) return RunScript(engine, o.script);
     if (o.demo) return fw::RunDemo(engine, o.seed, std::cout);
+    if (o.simulateDays > 0) {
+        fw::SimulationPlan plan;
+        plan.days = o.simulateDays;
+        plan.runsPerDay = o.runsPerDay;
+        plan.seed = o.seed;
+        const int rc = fw::RunSimulation(engine, plan, std::cout);
+        if (!simulationDir.empty()) std::cout << "simulation saves kept in " << simulationDir << "\n";
+        return rc;
+    }
     if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, std::cout);
     if (o.headless) {
         std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";
