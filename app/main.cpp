@@ -47,6 +47,15 @@ int RunScript(fw::Engine& engine, const std::string& script) {
         const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed() : std::stoull(std::string(args));
         return fw::Summary(fw::RunClassicAutoplay(engine, seed, 600));
     });
+#ifdef FORKWAY_WITH_WINDOW
+    // What a player would see at this point of the script, drawn by the software renderer.
+    console.extensions.emplace_back("screenshot", [&engine](std::string_view args) {
+        const std::string path(args);
+        if (path.empty()) throw std::runtime_error("usage: screenshot FILE.png");
+        if (!fw::RenderScreenshot(engine, path)) throw std::runtime_error("could not write " + path + " (see the log)");
+        return "screenshot " + path;
+    });
+#endif
     int failed = 0;
     if (script == "-") {
         failed = console.Run(std::cin);

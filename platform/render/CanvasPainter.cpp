@@ -13,6 +13,13 @@
 namespace fw {
 namespace {
 
+// Halfway to a dark grey: the colour still tells which button it is, but plainly asleep.
+Color Dimmed(Color c) {
+    constexpr float kGrey = 0.35f, kMix = 0.55f;
+    auto mix = [&](float v) { return v * (1 - kMix) + kGrey * kMix; };
+    return {mix(c.r), mix(c.g), mix(c.b), c.a};
+}
+
 constexpr double kKeepSeconds = 3;    // a text not drawn for this long is freed
 constexpr int kMaxTextPixels = 1024;  // font size cap, so a runaway scale cannot exhaust memory
 constexpr float kMaxOutputs = 16;     // a widget further out or larger than this many screens is broken
@@ -50,15 +57,19 @@ void CanvasPainter::PaintTree(const GameObject& object, const Letterbox& box, do
     if (!object.ActiveSelf() || object.DestroyQueued()) return;
     const RectTransform* rt = object.GetComponent<RectTransform>();
     if (const PixelRect rect = rt ? box.ToPixels(rt->CanvasCentre(), rt->CanvasSize()) : PixelRect{}; rt && Drawable(rect, box)) {
-        if (const Image* image = object.GetComponent<Image>(); image && image->enabled) PaintImage(*image, rect, now);
+        if (const Image* image = object.GetComponent<Image>(); image && image->enabled) {
+            // A button that cannot be pressed shows it, greyed, as players expect of phone games.
+            const Button* button = object.GetComponent<Button>();
+            PaintImage(*image, button && !button->interactable ? Dimmed(image->color) : image->color, rect, now);
+        }
         if (const Text* text = object.GetComponent<Text>(); text && text->enabled)
             PaintText(*text, rect, box.Scale() * std::fabs(object.transform().LossyScale().y), now);
     }
     for (const Transform* child : object.transform().Children()) PaintTree(child->gameObject(), box, now);
 }
 
-void CanvasPainter::PaintImage(const Image& image, const PixelRect& rect, double now) {
-    const SDL_Color c = ToBytes(image.color);
+void CanvasPainter::PaintImage(const Image& image, Color color, const PixelRect& rect, double now) {
+    const SDL_Color c = ToBytes(color);
     if (c.a == 0 || rect.w < 1 || rect.h < 1) return;
     const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
     if (!image.sprite.empty()) {

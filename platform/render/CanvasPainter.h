@@ -37,7 +37,7 @@ private:
     TextureCache<TextKey> texts_;
 
     void PaintTree(const GameObject& object, const Letterbox& box, double now);
-    void PaintImage(const Image& image, const PixelRect& rect, double now);
+    void PaintImage(const Image& image, Color color, const PixelRect& rect, double now);
     void PaintText(const Text& text, const PixelRect& rect, float pixelsPerUnit, double now);
     SDL_Surface* RenderText(const std::string& text, int pixels, int wrap, int align, SDL_Color color);
 };
