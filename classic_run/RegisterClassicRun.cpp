@@ -6,6 +6,7 @@
 #include "classic_run/MapInitiate.h"
 #include "classic_run/PlayerStat.h"
 #include "classic_run/RewardObject.h"
+#include "classic_run/StatReader.h"
 #include "classic_run/Succeed.h"
 #include "classic_run/TapCircleControl.h"
 #include "game/GameRegistry.h"
@@ -23,6 +24,7 @@ void RegisterClassicRun(ComponentRegistry& registry) {
     registry.Register<RewardObject>("RewardObject");
     registry.Register<Fail>("Fail");
     registry.Register<Succeed>("Succeed");
+    registry.Register<StatReader>("StatReader");
     registry.Register<AutoPlayer>("AutoPlayer");
 }
 

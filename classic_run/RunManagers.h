@@ -1,16 +1,16 @@
 // The managers of other subsystems that the classic run reads or hands on, found by object
-// name. VIPManager and ExpManager are not built yet: until they are, these seams give what a
-// scene without them gives (VIP level 0, no experience manager). When the classes land, only
-// the aliases and the bodies here change, not the run's rules or its calls.
+// name. A scene without one of them plays on: no VIP bonus, no experience granted.
 #pragma once
 
-#include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
 namespace fw {
 
-using ExpManagerLink = Ref<Component>;  // becomes Ref<ExpManager>
-using VIPManagerLink = Ref<Component>;  // becomes Ref<VIPManager>
+class ExpManager;
+class VIPManager;
+
+using ExpManagerLink = Ref<ExpManager>;
+using VIPManagerLink = Ref<VIPManager>;
 
 ExpManagerLink FindExpManager();             // on the object "ExpManager"; absent without one
 VIPManagerLink FindVIPManager();             // on the object "VIPManager"; absent without one
