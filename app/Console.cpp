@@ -55,6 +55,22 @@ Component* ComponentOf(GameObject& object, const ClassInfo& info) {
     return nullptr;
 }
 
+// The registered class named in a member text and that class's component on the object.
+std::pair<const ClassInfo*, Component*> RegisteredComponent(GameObject& object, std::string_view path,
+                                                            std::string_view cls) {
+    const ClassInfo* info = ComponentRegistry::Global().Find(cls);
+    if (!info) throw CommandError("unknown class " + std::string(cls));
+    Component* component = ComponentOf(object, *info);
+    if (!component) throw CommandError("object " + std::string(path) + " has no " + info->name);
+    return {info, component};
+}
+
+const FieldInfo& FieldOf(const ClassInfo& info, std::string_view field) {
+    const FieldInfo* f = info.FindField(field);
+    if (!f) throw CommandError("class " + info.name + " has no field " + std::string(field));
+    return *f;
+}
+
 }  // namespace
 
 Console::Console(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
@@ -206,13 +222,8 @@ std::string Console::Get(std::string_view path, std::string_view member) const {
         if (field == "scale") return VectorText(t.localScale);
         throw CommandError("Transform has position, localPosition, rotation and scale");
     }
-    const ClassInfo* info = ComponentRegistry::Global().Find(cls);
-    if (!info) throw CommandError("unknown class " + std::string(cls));
-    const FieldInfo* f = info->FindField(field);
-    if (!f) throw CommandError("class " + info->name + " has no field " + std::string(field));
-    Component* component = ComponentOf(object, *info);
-    if (!component) throw CommandError("object " + std::string(path) + " has no " + info->name);
-    return f->get(*component);
+    const auto [info, component] = RegisteredComponent(object, path, cls);
+    return FieldOf(*info, field).get(*component);
 }
 
 std::string Console::Set(std::string_view path, std::string_view member, std::string_view value) const {
@@ -232,25 +243,18 @@ std::string Console::Set(std::string_view path, std::string_view member, std::st
         else throw CommandError("Transform has position, localPosition, rotation and scale");
         return "set " + std::string(path) + " " + std::string(member) + " " + VectorText(v);
     }
-    const ClassInfo* info = ComponentRegistry::Global().Find(cls);
-    if (!info) throw CommandError("unknown class " + std::string(cls));
-    const FieldInfo* f = info->FindField(field);
-    if (!f) throw CommandError("class " + info->name + " has no field " + std::string(field));
-    Component* component = ComponentOf(object, *info);
-    if (!component) throw CommandError("object " + std::string(path) + " has no " + info->name);
-    f->set(*component, value, {&engine_.ActiveScene(), nullptr});
-    return "set " + std::string(path) + " " + std::string(member) + " " + f->get(*component);
+    const auto [info, component] = RegisteredComponent(object, path, cls);
+    const FieldInfo& f = FieldOf(*info, field);
+    f.set(*component, value, {&engine_.ActiveScene(), nullptr});
+    return "set " + std::string(path) + " " + std::string(member) + " " + f.get(*component);
 }
 
 std::string Console::Call(std::string_view path, std::string_view member, std::string_view argument) const {
     GameObject& object = ObjectAt(path);
     const auto [cls, method] = SplitMember(member);
-    const ClassInfo* info = ComponentRegistry::Global().Find(cls);
-    if (!info) throw CommandError("unknown class " + std::string(cls));
+    const auto [info, component] = RegisteredComponent(object, path, cls);
     const MethodInfo* m = info->FindMethod(method);
     if (!m) throw CommandError("class " + info->name + " has no action " + std::string(method));
-    Component* component = ComponentOf(object, *info);
-    if (!component) throw CommandError("object " + std::string(path) + " has no " + info->name);
     std::optional<std::string> arg;
     if (!argument.empty()) arg = std::string(argument);
     m->invoke(*component, arg);
