@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "classic_run/ShowNum.h"
-#include "economy/InterstitialAdExample.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
 #include "progression/BoxManager.h"
@@ -17,27 +13,7 @@
 
 namespace fw {
 namespace {
-// Statistics line prefixes; each is followed by a number.
-const char* const kFinalScoreLabel = "最终分数:";
-const char* const kLiveLabel = "存活时长:";
-const char* const kScoreRateLabel = "平均每秒得分:";
-const char* const kClickLabel = "总点击次数:";
-const char* const kClickRateLabel = "平均每秒点击:";
-const char* const kBuffLabel = "累计增益:";
-const char* const kDebuffLabel = "累计减益:";
-const char* const kSpeedLabel = "累计变速:";
-const char* const kEventLabel = "特殊事件:";
-const char* const kTimesSuffix = "次";
-
-const char* const kGainedPrefix = "恭喜获得:\n";   // followed by the box's name
-const char* const kBagFullSuffix = "\n可惜背包已满";
-const char* const kAdSuffix = "倍经验";           // after the advertisement's factor
 const char* const kStageLabel = "阶段";
-
-const char* const kStartScene = "StartGameScene";
-
-constexpr int kShowNumTwoDecimals = 100;  // ShowNum precision
-constexpr float kBarHeight = 100;
 
 // The lottery from the fourth stage on: draws 1..100, the upper ends of each type's share.
 constexpr int kDrawMin = 1, kDrawEnd = 101;
@@ -49,176 +25,22 @@ constexpr float kLowDivisor = 10;
 constexpr float kMidDivisor = 100, kMidBase = 90;
 constexpr float kHighDivisor = 20000000, kHighBase = 590;
 
-bool HasFreeSlot(const BoxManager& bm) {
-    for (int i = 1; i <= bm.TotalOB; ++i)
-        if (bm.OB[i].Unlock && bm.OB[i].Id == 0 && !bm.Opened(i)) return true;
-    return false;
-}
+constexpr int kCounterDecimals = 1;
 }  // namespace
-
-// ---- Shared with the success screen
-
-float PerSecond(float amount, float seconds) {
-    if (!(seconds > 0)) return 0;
-    const float rate = amount / seconds;
-    return std::isfinite(rate) ? rate : 0;
-}
-
-std::array<std::string, kResultStatLines> ResultStatistics(const GameResult& gr, float finalScore) {
-    const auto times = [](int count) { return NumberText::Int(count) + kTimesSuffix; };
-    return {
-        kFinalScoreLabel + ShowNum(finalScore, kShowNumTwoDecimals),
-        kLiveLabel + NumberText::Fixed(gr.Live, 2),
-        kScoreRateLabel + ShowNum(PerSecond(gr.Score, gr.Live), kShowNumTwoDecimals),
-        kClickLabel + NumberText::Fixed(gr.Click, 0),
-        kClickRateLabel + NumberText::Fixed(PerSecond(gr.Click, gr.Live), 2),
-        kBuffLabel + times(gr.Buff),
-        kDebuffLabel + times(gr.Debuff),
-        kSpeedLabel + times(gr.Speed),
-        kEventLabel + times(gr.Event),
-    };
-}
-
-BoxGrant GrantResultBox(BoxManager* bm, int type, const std::string& lostText) {
-    BoxGrant grant;
-    grant.Text = lostText;
-    if (!bm) {
-        Log::Write("result screen: no BoxManager on the screen; box type " + NumberText::Int(type) + " not granted");
-        return grant;
-    }
-    grant.Sprite = bm->BB[0].Spr;
-    if (type < 1 || type > bm->TotalBB) {
-        Log::Write("result screen: the box table has no type " + NumberText::Int(type) + " (it holds " +
-                   NumberText::Int(bm->TotalBB) + "); no box granted");
-        return grant;
-    }
-    const BasicBox& box = bm->BB[type];
-    grant.Gained = bm->GainOpenBox(type);
-    // Not gained with a slot still free means the box file could not be written: the box is
-    // lost, but the bag is not full.
-    if (grant.Gained || !HasFreeSlot(*bm)) {
-        grant.Text = kGainedPrefix + box.Name + (grant.Gained ? "" : kBagFullSuffix);
-        grant.Sprite = box.Spr;
-    }
-    return grant;
-}
-
-void ShowBox(GameObject* boxModel, const BoxGrant& grant) {
-    if (!boxModel) return;
-    if (auto* text = boxModel->GetComponentInChildren<Text>()) text->text = grant.Text;
-    if (auto* image = boxModel->GetComponentInChildren<Image>(); image && !grant.Sprite.empty())
-        image->sprite = grant.Sprite;
-}
-
-void PlaceBar(RectTransform* bar, float length) {
-    if (!bar) return;
-    bar->SetAnchoredPosition({length * 0.5f - kResultBarTrack * 0.5f, 0});
-    bar->size = {length, kBarHeight};
-}
 
 // ---- Creation
 
-void Fail::Awake() {
-    AS = std::make_shared<AdState>();
-    BM = GetComponent<BoxManager>();
-    Timer = 0;
-    GS = 1;
-    ExpReward = 0;
-    T.clear();
-    for (Text* text : gameObject().GetComponentsInChildren<Text>()) T.emplace_back(text);
-    if (AdText) AdText->text = NumberText::Fixed(AdMultiple, 0) + kAdSuffix;
-}
+// The screen sits below the run controller, which may carry the advertisement player.
+Fail::Fail() : ResultScreen("Fail", kCounterDecimals, AdPlayerPlace::ScreenOrAbove) {}
 
-// ---- Each frame: the counter and the bar run in unscaled time, since the run stopped time.
-
-void Fail::Update() {
-    if (!initialised_) return;
-    if (Timer < ShowTime) {
-        const float dt = Time::UnscaledDeltaTime();
-        Timer += dt;
-        if (Timer >= ShowTime) {
-            // The last frame lands on the targets: a frame's growth past them would show more
-            // experience than was granted and push the bar out of its track.
-            CurExp = ExpReward;
-            GS = 1;
-            CurLength = barTarget_;
-        } else {
-            CurExp += dt * DeltaExp;
-            CurLength += dt * DeltaLength;
-        }
-        ShowProgress();
-    }
-    if (AS && AS->IsShow) GrantAdBonus();
-}
-
-// ---- Operations
-
-void Fail::Ini(int _GoalStage, float _GoalScore, float _FinalScore, float _ExpRate, ExpManagerLink _EM,
-               std::shared_ptr<GameResult> _GR) {
-    if (initialised_) {
-        Log::Write("Fail: Ini again on the same screen; its rewards were already granted");
-        return;
-    }
-    initialised_ = true;
-    GoalStage = _GoalStage;
-    GoalScore = _GoalScore;
-    FinalScore = _FinalScore;
-    ExpRate = _ExpRate;
-    EM = _EM;
-    GR = _GR ? std::move(_GR) : std::make_shared<GameResult>();
-
-    const auto lines = ResultStatistics(*GR, FinalScore);
-    for (std::size_t i = 0; i < lines.size() && i < T.size(); ++i)
-        if (T[i]) T[i]->text = lines[i];
-
-    BoxGrant box;
-    if (GoalStage >= kFirstBoxStage) {
-        BoxType = BoxTypeForDraw(Random::Range(kDrawMin, kDrawEnd));
-        box = GrantResultBox(BM.Get(), BoxType, LostBoxText);
-    } else {
-        BoxType = 0;
-        box.Text = NoBoxText;
-        if (BM) box.Sprite = BM->BB[0].Spr;
-    }
-    ShowBox(BoxModel.Get(), box);
-
-    ExpReward = ExpForScore(FinalScore, ExpRate);
-    barTarget_ = BarTarget(GoalStage, GoalScore, FinalScore);
-    if (ShowTime > 0) {
-        DeltaLength = barTarget_ / ShowTime;
-        DeltaExp = ExpReward / ShowTime;
-    } else {
-        // Nothing to animate: the end state at once, rather than a division by zero.
-        DeltaLength = DeltaExp = 0;
-        CurExp = ExpReward;
-        CurLength = barTarget_;
-    }
-    ShowProgress();
-
-    if (EM) {
-        EM->AddExp(ExpReward);
-    } else {
-        Log::Write("Fail: no ExpManager in the scene; " + NumberText::General(ExpReward) + " experience not granted");
-        DisableAd();  // nothing to multiply
-    }
-}
-
-void Fail::ReloadGame() { SceneManager::LoadSceneAsync(kStartScene); }
-
-void Fail::ShowAdGetMultiple() {
-    if (AdGranted || !EM) return;  // the bonus was given, or there is nothing to multiply
-    auto* player = gameObject().GetComponentInParent<InterstitialAdExample>();
-    if (!player) {
-        Log::Write("Fail: no InterstitialAdExample on the screen or above it; no advertisement");
-        return;
-    }
-    player->ShowAd(AS);
-}
+// ---- Handlers
 
 void Fail::DoRank() {
     Log::Write("Fail: leaderboard pressed (score " + NumberText::General(GR ? GR->Score : 0.f) +
                "); the leaderboards come with the online services");
 }
+
+// ---- Rules
 
 float Fail::ExpForScore(float F, float R) {
     float exp = 0;
@@ -243,66 +65,43 @@ float Fail::BarTarget(int GoalStage, float GoalScore, float F) {
 }
 
 void Fail::Describe(Fields<Fail>& f) {
-    f.Field("BoxModel", &Fail::BoxModel)
-        .Field("BM", &Fail::BM)
-        .Field("Msg", &Fail::Msg)
-        .Field("TT", &Fail::TT)
-        .Field("GoalS", &Fail::GoalS)
-        .Field("AdText", &Fail::AdText)
-        .Field("B", &Fail::B)
-        .Field("ChangeTrans", &Fail::ChangeTrans)
-        .Field("EM", &Fail::EM)
-        .Field("ShowTime", &Fail::ShowTime)
-        .Field("AdMultiple", &Fail::AdMultiple)
-        .Field("GoalStage", &Fail::GoalStage)
-        .Field("GoalScore", &Fail::GoalScore)
-        .Field("FinalScore", &Fail::FinalScore)
-        .Field("ExpRate", &Fail::ExpRate)
-        .Field("GS", &Fail::GS)
-        .Field("ExpReward", &Fail::ExpReward)
-        .Field("CurLength", &Fail::CurLength)
-        .Field("CurExp", &Fail::CurExp)
-        .Field("DeltaLength", &Fail::DeltaLength)
-        .Field("DeltaExp", &Fail::DeltaExp)
-        .Field("Timer", &Fail::Timer)
-        .Field("BoxType", &Fail::BoxType)
-        .Field("NoBoxText", &Fail::NoBoxText)
-        .Field("LostBoxText", &Fail::LostBoxText)
-        .Field("DisabledColor", &Fail::DisabledColor)
-        .Field("AdGranted", &Fail::AdGranted)
-        .Method("ReloadGame", &Fail::ReloadGame)
-        .Method("ShowAdGetMultiple", &Fail::ShowAdGetMultiple)
-        .Method("DoRank", &Fail::DoRank);
+    DescribeHead(f);
+    f.Field("GoalS", &Fail::GoalS);
+    DescribeBody(f);
+    f.Field("BoxType", &Fail::BoxType).Field("NoBoxText", &Fail::NoBoxText);
+    DescribeTail(f);
+    f.Method("DoRank", &Fail::DoRank);
 }
 
-// ---- Helpers
+// ---- Hooks
 
-void Fail::GrantAdBonus() {
-    AS->IsShow = false;
-    // A second advertisement finishing (a request the player still held) earns nothing more.
-    if (AdGranted || !EM) return;
-    AdGranted = true;
-    EM->AddExp(ExpReward * (AdMultiple - 1));
-    if (TT) TT->text = NumberText::Fixed(ExpReward * AdMultiple, 2);
-    Timer = ShowTime;  // the animation stops where it is
-    DisableAd();
+void Fail::ShowOutcome() {
+    BoxGrant box;
+    if (GoalStage >= kFirstBoxStage) {
+        BoxType = BoxTypeForDraw(Random::Range(kDrawMin, kDrawEnd));
+        box = GrantResultBox(BM.Get(), BoxType, LostBoxText);
+    } else {
+        BoxType = 0;
+        box.Text = NoBoxText;
+        if (BM) box.Sprite = BM->BB[0].Spr;
+    }
+    ShowBox(BoxModel.Get(), box);
 }
 
-void Fail::ShowProgress() {
-    if (TT) TT->text = NumberText::Fixed(CurExp, 1);
+float Fail::ExperienceReward() const { return ExpForScore(FinalScore, ExpRate); }
+
+float Fail::BarEnd() const { return BarTarget(GoalStage, GoalScore, FinalScore); }
+
+void Fail::ShowStage() {
     // Every completed stage fills the bar once; a long frame may cross more than one.
     while (CurLength > kResultBarTrack) {
         ++GS;
         CurLength -= kResultBarTrack;
     }
     if (GoalS) GoalS->text = kStageLabel + NumberText::Int(GS);
-    PlaceBar(ChangeTrans.Get(), CurLength);
 }
 
-void Fail::DisableAd() {
-    if (!B) return;
-    B->interactable = false;
-    if (auto* image = B->gameObject().GetComponent<Image>()) image->color = DisabledColor;
-}
+// The end length counts every stage again from the first.
+void Fail::RestartStageCount() { GS = 1; }
 
 }  // namespace fw
