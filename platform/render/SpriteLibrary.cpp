@@ -89,7 +89,11 @@ void SpriteLibrary::Draw(const SpriteImage& sprite, const SDL_FRect& rect) const
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-            const SDL_FRect dst{rect.x + dx[col], rect.y + dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            // Bands meet on whole pixels: two bands ending on the same fraction of a pixel left a
+            // hairline of whatever lies beneath showing through.
+            const float x0 = std::round(rect.x + dx[col]), x1 = std::round(rect.x + dx[col + 1]);
+            const float y0 = std::round(rect.y + dy[row]), y1 = std::round(rect.y + dy[row + 1]);
+            const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
             if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, sprite.texture, &src, &dst);
         }
     }

@@ -167,6 +167,27 @@ TEST_F(CanvasDrawing, UiShapesKeepTheirRoundEndsAtAnyWidthAndOtherSpritesStretch
     EXPECT_EQ(p.At(kWidth / 2 + 60, top + 2), orange) << "the middle is stretched straight";
 }
 
+TEST_F(CanvasDrawing, AShapeAtAFractionalSizeShowsNoSeamBetweenItsBands) {
+    // Progress bars' fills at widths that end on fractions of a pixel (0.25 pixels per unit).
+    const Rgb orange = Bytes(1, 0.6f, 0.16f);
+    for (int width = 600; width < 616; ++width) {
+        SCOPED_TRACE(width);
+        GameObject* canvas = t.Spawn(R"(<Object name="Canvas"><Canvas/>
+          <Object name="Fill"><RectTransform size=")" + std::to_string(width) +
+                                     R"(,100"/><Image sprite="Pic/UI/Panel" color="1,0.6,0.16,1"/></Object>
+        </Object>)");
+        canvas->transform().localPosition.x = 0.7f * static_cast<float>(width % 5);
+        const Picture p = Draw();
+        const int row = kHeight / 2, half = width / 8;
+        int seams = 0;
+        for (int x = kWidth / 2 - half + 8; x <= kWidth / 2 + half - 8; ++x)
+            if (Distance(p.At(x, row), orange) > 40) ++seams;
+        EXPECT_EQ(seams, 0) << "a hairline of the backdrop between the shape's bands";
+        Destroy(canvas);
+        t.Step();
+    }
+}
+
 TEST_F(CanvasDrawing, TheCanvasIsLetterboxedOnAnOutputOfAnotherShape) {
     t.Spawn(R"(<Object name="Canvas"><Canvas/>
       <Object name="All"><RectTransform size="1080,2400"/><Image color="1,1,1,1"/></Object></Object>)");
