@@ -324,7 +324,13 @@ std::string Console::DataFile(std::string_view name) const {
     std::ifstream in(path);
     if (!in) throw CommandError("no save document " + path);
     std::string out, line;
-    while (std::getline(in, line)) out += std::string(Trim(line));
+    while (std::getline(in, line)) {
+        const std::string_view t = Trim(line);
+        if (t.empty()) continue;
+        // Lines inside a comment or a text keep a space between them; tags join directly.
+        if (!out.empty() && out.back() != '>' && t.front() != '<') out += ' ';
+        out += t;
+    }
     return out;
 }
 
