@@ -1,25 +1,15 @@
 // The campaign list: opens "Prefabs/CampaignShow" over the menu and hides the menu until it closes.
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Template.h"
+#include "foundation/PanelOpener.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace fw {
 
-template <class T>
-class Fields;
-
-class CampaignShow : public Component {
+class CampaignShow : public PanelOpener {
 public:
-    Ref<Transform> CanvasTrans;              // the UI root the panel goes under
-    Ref<GameObject> UI;                      // the menu group hidden behind the panel
-    Prefab Pre;                              // "Prefabs/CampaignShow", loaded at the first frame
-
-    void Start() override;
-
-    void DoOpen();
-
-    static void Describe(Fields<CampaignShow>& f);
+    CampaignShow() : PanelOpener("Prefabs/CampaignShow") {}
+    static void Describe(Fields<CampaignShow>& f) { DescribeOpener(f); }
 };
 
 }  // namespace fw
