@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -24,10 +25,13 @@ constexpr int kMinWidth = 270, kMinHeight = 600;
 constexpr const char* kScreenshotStem = "screenshot-";
 
 // The first free "screenshot-N.png" in the folder, so F12 never overwrites an earlier one.
+// A folder whose entries cannot be looked up ends the search at once: saving there then fails
+// and says why, where throwing would end the game.
 std::string NextScreenshotPath(const std::string& folder) {
     for (int n = 1;; ++n) {
         std::string path = folder + "/" + kScreenshotStem + std::to_string(n) + ".png";
-        if (!std::filesystem::exists(path)) return path;
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec) || ec) return path;
     }
 }
 

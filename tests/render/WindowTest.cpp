@@ -131,5 +131,32 @@ TEST_F(Window, ClicksReachTheButtonUnderThemF12SavesAndClosingOrQuittingEndsTheR
     EXPECT_EQ(frame, 2);
 }
 
+TEST_F(Window, F12IntoADataFolderThatCannotBeReadIsLoggedAndPlayGoesOn) {
+    t.Spawn(kScene);
+    // A data folder whose entries cannot even be looked up (here a link to itself; a folder
+    // without search permission does the same for a player who is not root).
+    const std::string folder = t.data.Path(), kept = folder + "-kept";
+    std::filesystem::rename(folder, kept);
+    std::filesystem::create_symlink(folder, folder);
+    Log::Capture log;
+    int frame = 0;
+    WindowOptions o;
+    o.music = false;
+    const int code = RunWindow(*t.engine, o, [&] {
+        SDL_Event e{};
+        if (++frame == 1) {
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_F12;
+        }
+        if (frame == 3) e.type = SDL_QUIT;
+        if (e.type) SDL_PushEvent(&e);
+    });
+    std::filesystem::remove(folder);
+    std::filesystem::rename(kept, folder);
+    EXPECT_EQ(code, kWindowClosed);
+    EXPECT_EQ(frame, 3);
+    EXPECT_TRUE(log.Contains("screenshot not saved")) << "the player learns why no picture appeared";
+}
+
 }  // namespace
 }  // namespace fw::test
