@@ -306,9 +306,14 @@ std::string Console::Now(std::string_view args) const {
     if (args.front() == '+') {
         const char unit = args.back();
         const std::int64_t n = NumberText::ParseInt64(args.substr(1, args.size() - 2));
-        const std::int64_t seconds = unit == 's' ? n : unit == 'm' ? n * 60 : unit == 'h' ? n * 3600 : unit == 'd' ? n * 86400 : -1;
-        if (seconds < 0) throw CommandError("advance as +N followed by s, m, h or d");
-        clock->Advance(TimeSpan::FromSeconds(seconds));
+        const std::int64_t perUnit = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600 : unit == 'd' ? 86400 : 0;
+        if (perUnit == 0 || n < 0) throw CommandError("advance as +N followed by s, m, h or d");
+        // Saves hold dates only up to the last one a date text can be read back from: a clock
+        // past it would write timers nobody can read again.
+        const DateTime latest = *DateTime::FromFields(9999, 12, 31, 23, 59, 59);
+        if (n > (latest - clock->Now()).TotalSecondsInt() / perUnit)
+            throw CommandError("the clock cannot be moved past " + latest.ToString());
+        clock->Advance(TimeSpan::FromSeconds(n * perUnit));
     } else {
         const auto when = DateTime::Parse(args);
         if (!when) throw CommandError("\"" + std::string(args) + "\" is not a date-time like 2026/1/5 9:00:00");

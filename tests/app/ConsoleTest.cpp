@@ -111,5 +111,23 @@ TEST_F(ConsoleTest, TimeScaleSeedAndClock) {
     EXPECT_EQ(lines[5].rfind("error: now:", 0), 0u);
 }
 
+TEST_F(ConsoleTest, TheClockNeverMovesPastTheLastDateASaveCanHold) {
+    int failed = 0;
+    const auto lines = Run(
+        "now 9999/12/31 23:59:00\n"
+        "now +59s\n"
+        "now +1s\n"
+        "now +1d\n"
+        "now +9223372036854775807d\n"
+        "now +-5s\n"
+        "now\n",
+        &failed);
+    EXPECT_EQ(failed, 4);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[1], "now 9999/12/31 23:59:59");
+    for (size_t i = 2; i <= 5; ++i) EXPECT_EQ(lines[i].rfind("error: now:", 0), 0u) << lines[i];
+    EXPECT_EQ(lines[6], "now 9999/12/31 23:59:59") << "a refused advance leaves the clock where it was";
+}
+
 }  // namespace
 }  // namespace fw
