@@ -14,6 +14,7 @@
 #include "game/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/text/NumberText.h"
 #include "platform/time/Clock.h"
 #ifdef FORKWAY_WITH_WINDOW
 #include "platform/render/Window.h"
@@ -44,7 +45,9 @@ constexpr const char* kClassicScene = "ClassicGame";
 int RunScript(fw::Engine& engine, const std::string& script) {
     fw::Console console(engine, std::cout);
     console.extensions.emplace_back("autoplay", [&engine](std::string_view args) {
-        const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed() : std::stoull(std::string(args));
+        // Read like the console's own "seed", so a bad number gets a clear error.
+        const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed()
+                                                : static_cast<std::uint64_t>(fw::NumberText::ParseInt64(args));
         return fw::Summary(fw::RunClassicAutoplay(engine, seed, 600));
     });
 #ifdef FORKWAY_WITH_WINDOW
