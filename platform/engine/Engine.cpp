@@ -26,7 +26,17 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
     // Components may look the engine up while they are torn down.
     scene_->DestroyEverything();
-    g_current = previous_;
+    // Engines need not end in the reverse order of their making (a harness builds the next one
+    // before dropping the last): unlink this one wherever it sits, so no facade reaches it later.
+    if (g_current == this) {
+        g_current = previous_;
+        return;
+    }
+    for (Engine* e = g_current; e; e = e->previous_)
+        if (e->previous_ == this) {
+            e->previous_ = previous_;
+            break;
+        }
 }
 
 Engine& Engine::Current() {

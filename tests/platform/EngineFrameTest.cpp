@@ -375,6 +375,28 @@ TEST_F(FrameTest, AComponentAddedWhileItsObjectGoesGoesWithIt) {
     fx.Step(2);
 }
 
+// A harness that replaces its engine builds the new one before the old one goes.
+TEST(EngineLife, TheCurrentEngineIsTheNewestStillAliveWhateverOrderTheyEndIn) {
+    const bool hadOne = Engine::HasCurrent();
+    const Engine* outer = hadOne ? &Engine::Current() : nullptr;
+    auto first = std::make_unique<Engine>(EngineConfig{});
+    auto second = std::make_unique<Engine>(EngineConfig{});
+    auto third = std::make_unique<Engine>(EngineConfig{});
+    second.reset();
+    EXPECT_EQ(&Engine::Current(), third.get());
+    third.reset();
+    EXPECT_EQ(&Engine::Current(), first.get()) << "not the engine that already went";
+    auto fourth = std::make_unique<Engine>(EngineConfig{});
+    first.reset();
+    ASSERT_TRUE(Engine::HasCurrent());
+    EXPECT_EQ(&Engine::Current(), fourth.get());
+    fourth.reset();
+    EXPECT_EQ(Engine::HasCurrent(), hadOne);
+    if (hadOne) {
+        EXPECT_EQ(&Engine::Current(), outer);
+    }
+}
+
 class LookupTest : public FrameTest {
 protected:
     LookupTest() {
