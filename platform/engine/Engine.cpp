@@ -101,6 +101,9 @@ void Engine::SwitchScene(std::unique_ptr<Scene> next) {
     scene_ = std::move(next);
     physics_.Reset();
     ++sceneGeneration_;
+    // A switch the old scene asked for goes with it; the new scene's own requests come later.
+    pendingScene_.clear();
+    pendingDelay_ = -1;
 }
 
 void Engine::RequestScene(const std::string& name, bool async) {

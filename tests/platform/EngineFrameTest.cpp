@@ -56,11 +56,20 @@ public:
     static void Describe(Fields<ProbeSpawner>& f) { f.Method("Spawn", &ProbeSpawner::Spawn); }
 };
 
+// Asks for another scene as soon as it wakes, like a scene that only redirects.
+class SceneRequester : public Component {
+public:
+    std::string scene;
+    void Awake() override { SceneManager::LoadScene(scene); }
+    static void Describe(Fields<SceneRequester>& f) { f.Field("scene", &SceneRequester::scene); }
+};
+
 class FrameTest : public ::testing::Test {
 protected:
     FrameTest() {
         ComponentRegistry::Global().Register<FrameProbe>("TestFrameProbe");
         ComponentRegistry::Global().Register<ProbeSpawner>("TestProbeSpawner");
+        ComponentRegistry::Global().Register<SceneRequester>("TestSceneRequester");
         FrameProbe::journal = &journal;
     }
     ~FrameTest() override { FrameProbe::journal = nullptr; }
@@ -333,6 +342,27 @@ TEST_F(FrameTest, SceneSwitchesWaitForTheFrameEndAndLeaveNothingOfTheOldScene) {
     EXPECT_FALSE(fx.engine->LoadSceneNow("Nowhere"));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu");
     EXPECT_TRUE(log.Contains("Scenes/Nowhere.xml: no such scene"));
+}
+
+TEST_F(FrameTest, ASwitchTheOldSceneAskedForDoesNotFollowALoadThatReplacedIt) {
+    fx.WriteResource("Scenes/Menu.xml", R"(<Scene><Object name="Menu"><TestFrameProbe label="menu"/></Object></Scene>)");
+    fx.WriteResource("Scenes/Game.xml", R"(<Scene><Object name="Game"><TestFrameProbe label="game"/></Object></Scene>)");
+    fx.WriteResource("Scenes/Shop.xml", R"(<Scene><Object name="Shop"><TestFrameProbe label="shop"/></Object></Scene>)");
+    for (const bool async : {false, true}) {
+        SCOPED_TRACE(async ? "async" : "at the frame end");
+        ASSERT_TRUE(fx.engine->LoadSceneNow("Menu"));
+        // A back button pressed from the console, then a scene loaded by hand before any frame.
+        async ? SceneManager::LoadSceneAsync("Game") : SceneManager::LoadScene("Game");
+        ASSERT_TRUE(fx.engine->LoadSceneNow("Shop"));
+        fx.Step(3);
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "Shop");
+    }
+    // What the new scene asks for while it wakes still happens.
+    fx.WriteResource("Scenes/Redirect.xml",
+                     R"(<Scene><Object name="Redirect"><TestSceneRequester scene="Menu"/></Object></Scene>)");
+    ASSERT_TRUE(fx.engine->LoadSceneNow("Redirect"));
+    fx.Step();
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu");
 }
 
 TEST_F(FrameTest, WhatTheOldSceneMakesWhileItGoesGoesWithIt) {
