@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -108,7 +109,8 @@ void MusicPlayer::Start(const std::string& clip, bool loop) {
     std::string file;
     for (const char* ext : kExtensions) {
         const std::string candidate = root_ + "/" + clip + ext;
-        if (std::filesystem::is_regular_file(candidate)) {
+        std::error_code ec;  // a name that cannot be looked up is a missing clip, not an end of the game
+        if (std::filesystem::is_regular_file(candidate, ec)) {
             file = candidate;
             break;
         }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
@@ -45,6 +46,12 @@ TEST(MusicPlayer, PlaysTheScenesClipAndFollowsItsVolumeAndClipEveryFrame) {
         music.Follow(t.ActiveScene());
         EXPECT_EQ(music.Playing(), "");
         EXPECT_TRUE(log.Contains("not a resource path"));
+
+        // A name the file system cannot even look up is as missing as any other.
+        source->clip = "Audio/" + std::string(300, 'x');
+        EXPECT_NO_THROW(music.Follow(t.ActiveScene()));
+        EXPECT_EQ(music.Playing(), "");
+        EXPECT_TRUE(log.Contains("not found"));
     }
 
     source->clip = "Audio/Menu";
