@@ -278,7 +278,9 @@ void GameControl::ShowDisplay() {
     if (T1) T1->text = kScoreLabel + ShowNum(Score, kOneDecimal);
     if (T2) T2->text = kRateLabel + ShowNum(MultipleRate, kTwoDecimals);
     if (T3) T3->text = kSpeedLabel + NumberText::Fixed(MoveSpeed, 2);
-    if (T4) T4->text = kGoalLabel + ShowNum(GoalScore[GoalStage], kNoDecimals);
+    // After the last goal GoalStage is past the table: a won run keeps showing its last goal.
+    const int shownStage = std::clamp(GoalStage, 1, std::max(TotalGoal, 1));
+    if (T4) T4->text = kGoalLabel + ShowNum(GoalScore[shownStage], kNoDecimals);
     if (T5) T5->text = kCountdownLabel + NumberText::Fixed(RemainingTime, 2);
 }
 

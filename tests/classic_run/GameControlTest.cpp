@@ -109,6 +109,32 @@ TEST_F(GameControlTest, RunDisplayShowsEveryValueInItsForm) {
     EXPECT_EQ(texts[4]->text, "倒计时:29.75");
 }
 
+TEST_F(GameControlTest, AWonRunKeepsShowingItsLastGoal) {
+    struct Case {
+        int stages;  // stage i has the goal i and 1 second
+        const char* goal;
+        const char* score;
+    };
+    // 120 rows are read as 99 stages, the most the arrays hold.
+    for (const Case c : {Case{3, "目标:3E0", "分数:3.0E0"}, Case{120, "目标:10E1", "分数:9.9E1"}}) {
+        test::TestEngine fresh;
+        std::swap(t.engine, fresh.engine);
+        GameControl& gc = Spawn(R"(BasicMultipleRate="4" BasicEventRate="0")");
+        Stages stages;
+        for (int i = 1; i <= c.stages; ++i) stages.push_back({static_cast<float>(i), 1});
+        UseStages(gc, stages);
+        GameObject* hud = t.Spawn(R"(<Object name="Hud"><Object name="A"><Text/></Object><Object name="D"><Text/></Object></Object>)");
+        auto texts = hud->GetComponentsInChildren<Text>();
+        gc.T1 = texts[0], gc.T4 = texts[1];
+
+        StepUntilEnd(gc);
+        ASSERT_NE(ScreenOf<Succeed>(), nullptr) << c.stages;
+        EXPECT_EQ(texts[1]->text, c.goal) << c.stages;
+        EXPECT_EQ(texts[0]->text, c.score) << c.stages;
+        std::swap(t.engine, fresh.engine);
+    }
+}
+
 TEST_F(GameControlTest, OneStagePerFrameWhenTheScoreIsAlreadyPastTheGoals) {
     GameControl& gc = Spawn(R"(BasicMultipleRate="4" BasicEventRate="0")");
     UseStages(gc, {{10, 5}, {11, 5}, {12, 5}, {100, 5}});
