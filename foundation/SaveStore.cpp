@@ -81,8 +81,17 @@ bool WriteWhole(FileOps& files, const std::string& path, std::string_view bytes)
     const std::string folder = FolderOf(path);
     int fd = -1;
     std::string temp;
-    if (FileStatus s = files.CreateTemp(folder, BaseOf(path), fd, temp); !s) {
-        Log::Write(path + ": not saved: " + s.error);
+    FileStatus created = files.CreateTemp(folder, BaseOf(path), fd, temp);
+    // The folder is made when a document is first created; if that failed, or the folder went
+    // since, make it now rather than fail every later save of the session.
+    if (!created && created.err == ENOENT) {
+        if (FileStatus made = files.CreateDirectories(folder); made)
+            created = files.CreateTemp(folder, BaseOf(path), fd, temp);
+        else
+            created = made;
+    }
+    if (!created) {
+        Log::Write(path + ": not saved: " + created.error);
         return false;
     }
     auto abandon = [&](const FileStatus& failed, bool stillOpen) {

@@ -13,7 +13,7 @@ namespace fw::test {
 
 class FaultyFileOps : public PosixFileOps {
   public:
-    enum class Step { CreateTemp, Write, SyncFile, Close, Rename, SyncDirectory };
+    enum class Step { CreateTemp, Write, SyncFile, Close, Rename, SyncDirectory, CreateFolder };
 
     // call counts from 1 over the whole life of this object; err is what the step reports.
     void FailAt(Step step, int call, int err = ENOSPC) {
@@ -24,6 +24,10 @@ class FaultyFileOps : public PosixFileOps {
     }
     void Heal() { failCall_ = 0; }
 
+    FileStatus CreateDirectories(const std::string& path) override {
+        if (Fails(Step::CreateFolder)) return FileStatus::Failed("create folder", path, err_);
+        return PosixFileOps::CreateDirectories(path);
+    }
     FileStatus CreateTemp(const std::string& folder, const std::string& base, int& fd,
                           std::string& tempPath) override {
         if (Fails(Step::CreateTemp)) return FileStatus::Failed("create temp file", folder, err_);
@@ -67,7 +71,7 @@ class FaultyFileOps : public PosixFileOps {
     Step step_ = Step::Write;
     int failCall_ = 0;
     int err_ = ENOSPC;
-    int calls_[6] = {};
+    int calls_[7] = {};
 };
 
 }  // namespace fw::test

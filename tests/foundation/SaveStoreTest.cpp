@@ -388,6 +388,33 @@ TEST_F(SaveStoreTest, AFailedFolderSyncIsReportedThoughTheFileIsReplaced) {
     EXPECT_EQ(NamesIn(DataDir() + "/Data"), std::vector<std::string>{"BasicStat.xml"});
 }
 
+TEST_F(SaveStoreTest, ASaveMakesTheFolderThatIsMissing) {
+    // The first open could not make the folder, so the document lives in memory only.
+    auto files = std::make_shared<test::FaultyFileOps>();
+    files->FailAt(Step::CreateFolder, 1);
+    SaveStore store = MakeStore(files);
+    SaveDocument doc = store.Open("BasicStat");
+    ASSERT_TRUE(doc.readable) << doc.error;
+    EXPECT_FALSE(fs::exists(DataDir() + "/Data"));
+    CoinValue(doc).set_value(6);
+    EXPECT_TRUE(store.Save(doc));
+    EXPECT_EQ(StoredCoin(), 6);
+
+    // The folder removed while the game runs.
+    fs::remove_all(DataDir() + "/Data");
+    CoinValue(doc).set_value(8);
+    EXPECT_TRUE(store.Save(doc));
+    EXPECT_EQ(StoredCoin(), 8);
+    EXPECT_EQ(NamesIn(DataDir() + "/Data"), std::vector<std::string>{"BasicStat.xml"});
+
+    // A folder that still cannot be made is what the log says.
+    fs::remove_all(DataDir() + "/Data");
+    files->FailAt(Step::CreateFolder, 1);
+    EXPECT_FALSE(store.Save(doc));
+    EXPECT_TRUE(log.Contains(Target() + ": not saved: create folder " + DataDir() + "/Data"))
+        << testing::PrintToString(log.Lines());
+}
+
 TEST_F(SaveStoreTest, OpenRemovesTempsOfDeadWritersOnly) {
     const std::string data = DataDir() + "/Data/";
     const std::string dead = std::to_string(DeadPid());
