@@ -59,18 +59,23 @@ int RunScript(fw::Engine& engine, const std::string& script) {
         return "screenshot " + path;
     });
 #endif
-    int failed = 0;
-    if (script == "-") {
-        failed = console.Run(std::cin);
-    } else {
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "forkway: cannot read script " << script << "\n";
+    // A script that breaks off unread (a folder, a read error) must not pass as one whose
+    // commands all succeeded.
+    auto run = [&](std::istream& in) {
+        const int failed = console.Run(in);
+        if (in.bad()) {
+            std::cerr << "forkway: cannot read script " << script << " to its end\n";
             return 2;
         }
-        failed = console.Run(in);
+        return failed == 0 ? 0 : 1;
+    };
+    if (script == "-") return run(std::cin);
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "forkway: cannot read script " << script << "\n";
+        return 2;
     }
-    return failed == 0 ? 0 : 1;
+    return run(in);
 }
 
 #ifdef FORKWAY_WITH_WINDOW
