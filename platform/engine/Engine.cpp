@@ -24,10 +24,14 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    // Components may look the engine up while they are torn down.
+    // Components may look the engine up while they are torn down, and must find their own
+    // even when a newer engine is current.
+    Engine* const newest = g_current;
+    g_current = this;
     scene_->DestroyEverything();
     // Engines need not end in the reverse order of their making (a harness builds the next one
     // before dropping the last): unlink this one wherever it sits, so no facade reaches it later.
+    g_current = newest;
     if (g_current == this) {
         g_current = previous_;
         return;

@@ -420,7 +420,16 @@ TEST(EngineLife, TheCurrentEngineIsTheNewestStillAliveWhateverOrderTheyEndIn) {
     first.reset();
     ASSERT_TRUE(Engine::HasCurrent());
     EXPECT_EQ(&Engine::Current(), fourth.get());
+    // What goes with an older engine still reaches that engine, not the newest.
+    auto fifth = std::make_unique<Engine>(EngineConfig{});
+    const Engine* seenByOnDestroy = nullptr;
+    fourth->ActiveScene().CreateObject("Farewell")->AddComponent<FrameProbe>()->onDestroy =
+        [&](FrameProbe&) { seenByOnDestroy = &Engine::Current(); };
+    const Engine* const fourthAddress = fourth.get();
     fourth.reset();
+    EXPECT_EQ(seenByOnDestroy, fourthAddress);
+    EXPECT_EQ(&Engine::Current(), fifth.get());
+    fifth.reset();
     EXPECT_EQ(Engine::HasCurrent(), hadOne);
     if (hadOne) {
         EXPECT_EQ(&Engine::Current(), outer);
