@@ -18,6 +18,7 @@ using Json = nlohmann::ordered_json;  // keys stay in the order the game wrote t
 const char* const kFolder = "analytics";
 const char* const kFile = "events.jsonl";
 const char* const kRawField = "raw";
+constexpr int kMaxDepth = 32;  // levels of objects and arrays in one properties text
 
 // Text that is not UTF-8 is written with replacement characters instead of failing the line.
 std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -32,12 +33,20 @@ Json Record() {
 // Puts the properties under `field`, or the text as it came under "raw" when it is not a JSON
 // object: splicing it in would let one bad property text break or forge the line.
 void AddProperties(Json& record, const char* field, const std::string& text, const std::string& what) {
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) {
+    // Writing a tree out recurses once per level, so nesting far beyond any property the game
+    // sends is not built at all: a few hundred kilobytes of brackets would overflow the stack.
+    bool tooDeep = false;
+    const auto shallow = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    Json parsed = Json::parse(text, shallow, /*allow_exceptions=*/false);
+    if (parsed.is_object() && !tooDeep) {
         record[field] = std::move(parsed);
         return;
     }
-    Log::Write("analytics: the properties of " + what + " are not a JSON object; recorded as raw text");
+    Log::Write("analytics: the properties of " + what + (tooDeep ? " are nested too deeply" : " are not a JSON object") +
+               "; recorded as raw text");
     record[kRawField] = text;
 }
 

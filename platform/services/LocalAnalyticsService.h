@@ -3,8 +3,8 @@
 //     {"time":"2026/1/5 9:00:00","event":"#Ads","properties":{}}
 //     {"time":"…","player":"…"}                     (SetPlayer)
 //     {"time":"…","user_properties":{"#Level":"3"}}  (SetUserProperties)
-// A properties text that is not a JSON object is logged and recorded as the string field "raw"
-// in place of the object. Every value is written by the JSON library, escaped.
+// A properties text that is not a JSON object, or is one nested more than 32 levels deep, is
+// logged and recorded as the string field "raw" in place of the object. Every value is written by the JSON library, escaped.
 #pragma once
 
 #include <string>

@@ -69,6 +69,22 @@ TEST(LocalAnalyticsService, EveryLineParsesBackToWhatTheGameSent) {
     EXPECT_TRUE(log.Contains("analytics: the properties of event \"#Bogus\" are not a JSON object"));
 }
 
+TEST(LocalAnalyticsService, PropertiesNestedBeyondAnyGamePropertyAreKeptAsRawText) {
+    test::TestEngine fx;
+    Log::Capture log;
+    const std::string nested = R"({"#Score":{"#Parts":["1","2"]}})";
+    const std::string deep = "{\"#Score\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    Services::Analytics().Track("#Nested", nested);
+    Services::Analytics().Track("#Deep", deep);
+
+    const std::vector<Json> lines = Lines(fx.data.Path() + "/analytics/events.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["properties"], Json::parse(nested));
+    EXPECT_FALSE(lines[1].contains("properties"));
+    EXPECT_EQ(lines[1]["raw"], deep);
+    EXPECT_TRUE(log.Contains("analytics: the properties of event \"#Deep\""));
+}
+
 TEST(LocalAnalyticsService, AnUnwritableLogIsReportedOnceAndTheGameGoesOn) {
     test::TestEngine fx;
     Log::Capture log;
