@@ -191,7 +191,11 @@ void GodWeaponManager::LoadGods() {
 void GodWeaponManager::LoadWeapon() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kWeaponDocument);
+    const bool parsed = xml.readable;  // a file that does not parse is logged and refused by the store
     xmlNodeList = xml.Children(kWeaponDocument);
+    // Refused for the scene like a bad value: every later Upgrade reopens the file, and a box
+    // opened into a weapon that can never be saved would be spent for nothing.
+    if (parsed && !xml.readable) store.Refuse(xml, kWeaponDocument, "no root element");
     for (const pugi::xml_node& node : xmlNodeList) {
         if (!Named(node, kWeaponElement)) continue;
         // Read whole or not at all: a bad value leaves the weapon as it was before this element.

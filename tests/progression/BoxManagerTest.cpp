@@ -266,6 +266,36 @@ TEST_F(BoxManagerTest, WithoutWeaponManagerOrBoxNothingOpens) {
     EXPECT_EQ(m->OB[1].Id, 1);
 }
 
+// A box opened into a weapon document that cannot be written would be gone and grant nothing.
+TEST_F(BoxManagerTest, ABoxStaysClosedWhileTheWeaponCannotBeSaved) {
+    game.Spawn(R"(<Object name="Canvas"><Canvas/></Object>)");
+    const std::string weapons[] = {
+        "<GodWeaponData><GodWeapon",  // does not parse
+        "<Weapons><GodWeapon Name=\"a\" Damage=\"1\" Defense=\"1\" Health=\"1\" ImmuneRate=\"0\" "
+        "DoubleAmount=\"1\" DoubleRate=\"0\"/></Weapons>",  // another root
+        "<GodWeaponData><GodWeapon Name=\"a\" Damage=\"lots\"/></GodWeaponData>",  // a bad value
+    };
+    for (const std::string& weapon : weapons) {
+        SCOPED_TRACE(weapon.substr(0, 40));
+        WriteSave("GodWeaponData", weapon);
+        WriteSave("BoxData", BoxDoc(Slot(1, true, "2026/1/1 9:00:00") + FreeSlots(1, 8)));
+        GodWeaponManager* w = SpawnWeaponManager();
+        BoxManager* m = SpawnBoxManager();
+        ASSERT_EQ(m->GWM.Get(), w);
+        const std::string boxes = ReadSave("BoxData");
+        const std::size_t panels = Find("Canvas")->GetComponentsInChildren<BoxResult>().size();
+        m->DoOpenBox(1);
+        EXPECT_EQ(ReadSave("BoxData"), boxes) << "the box is still in its slot";
+        EXPECT_EQ(ReadSave("GodWeaponData"), weapon);
+        EXPECT_EQ(m->TotalOpenTimes, 4);
+        EXPECT_EQ(Find("Canvas")->GetComponentsInChildren<BoxResult>().size(), panels) << "no result shown";
+        Destroy(&w->gameObject());
+        Destroy(&m->gameObject());
+        game.Step();
+        SaveStore::Current().ForgetRefusals();  // as the next scene would
+    }
+}
+
 TEST_F(BoxManagerTest, MalformedDocumentIsKeptAndRunsWithoutSlots) {
     const std::string documents[] = {
         "<BoxData><BasicBox",
