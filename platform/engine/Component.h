@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Ref.h"
 
@@ -47,5 +49,19 @@ private:
     bool destroyQueued_ = false;
     void KillToken() { EndLife(); }
 };
+
+// Runs one engine callback of a component. A fault in one behaviour must not end the game: the
+// error is logged with the class, the object and the callback, the component is switched off so
+// the line is not repeated every frame, and the rest of the scene goes on.
+void ReportComponentFault(Component& component, std::string_view callback, std::exception_ptr error);
+
+template <class F>
+void RunGuarded(Component& component, std::string_view callback, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        ReportComponentFault(component, callback, std::current_exception());
+    }
+}
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 
 namespace fw {
@@ -8,6 +9,20 @@ namespace fw {
 Transform& Component::transform() const { return owner_->transform(); }
 
 std::string Component::ClassName() const { return class_ ? class_->name : std::string("?"); }
+
+void ReportComponentFault(Component& component, std::string_view callback, std::exception_ptr error) {
+    std::string what = "an unknown error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    GameObject& owner = component.gameObject();
+    Log::Write(component.ClassName() + " on " + owner.scene().PathOf(owner) + ": " + std::string(callback) +
+               " failed: " + what + "; the component is switched off");
+    component.enabled = false;
+}
 
 GameObject::GameObject(Scene& scene, std::string objectName)
     : name(std::move(objectName)), scene_(&scene), transform_(*this) {}
@@ -36,7 +51,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component, bool a
     scene_->RegisterComponent(*c);
     if (awakeNow && !scene_->Building() && ActiveInHierarchy()) {
         c->awoken_ = true;
-        c->Awake();
+        RunGuarded(*c, "Awake", [c] { c->Awake(); });
     }
     return c;
 }

@@ -114,7 +114,7 @@ void PhysicsWorld::Step(Scene& scene, float dt) {
             Collision collision{&other.gameObject(), &other};
             for (size_t i = 0; i < target.Components().size(); ++i) {
                 Component* c = target.Components()[i].get();
-                if (c->enabled && c->Alive()) c->OnCollisionEnter(collision);
+                if (c->enabled && c->Alive()) RunGuarded(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
             }
         };
         if (a && o) notify(a->gameObject(), *o);

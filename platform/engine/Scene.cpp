@@ -104,7 +104,7 @@ void Scene::AwakeTree(GameObject& root) {
         Component* c = root.components_[i].get();
         if (c->awoken_ || c->destroyQueued_) continue;
         c->awoken_ = true;
-        c->Awake();
+        RunGuarded(*c, "Awake", [c] { c->Awake(); });
     }
     const std::vector<Transform*> children = root.transform().Children();
     for (Transform* child : children)
@@ -122,7 +122,7 @@ void Scene::RunStarts(long frame) {
             continue;
         }
         c->started_ = true;
-        c->Start();
+        RunGuarded(*c, "Start", [c] { c->Start(); });
     }
     pendingStart_ = std::move(waiting);
 }
@@ -133,7 +133,7 @@ void Scene::RunUpdates() {
         Component* c = components_[i];
         if (!c->started_ || c->destroyQueued_ || !c->enabled) continue;
         if (!c->owner_->ActiveInHierarchy()) continue;
-        c->Update();
+        RunGuarded(*c, "Update", [c] { c->Update(); });
     }
 }
 
@@ -197,7 +197,7 @@ void Scene::FinishDestroy(std::vector<GameObject*>& objects, std::vector<Compone
     auto runOnDestroy = [](Component* c) {
         if (c->awoken_ && !c->destroyed_) {
             c->destroyed_ = true;
-            c->OnDestroy();
+            RunGuarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     };
     for (Component* c : components) runOnDestroy(c);

@@ -72,7 +72,8 @@ void Button::Click() {
         }
         try {
             b.method->invoke(*target, b.argument);
-        } catch (const FieldError& e) {
+        } catch (const std::exception& e) {
+            // A failing action is the game's fault, not the player's: say so and keep running.
             Log::Write("button " + gameObject().name + ": handler " + b.text + ": " + e.what());
         }
     }

@@ -405,6 +405,31 @@ TEST_F(FrameTest, AComponentAddedWhileItsObjectGoesGoesWithIt) {
     fx.Step(2);
 }
 
+TEST_F(FrameTest, AComponentThatThrowsIsLoggedAndSwitchedOffWhileTheRestGoesOn) {
+    Log::Capture log;
+    fx.Spawn(R"(<Object name="Root"><Object name="Bad"><TestFrameProbe label="bad"/></Object></Object>)");
+    fx.Spawn(R"(<Object name="Good"><TestFrameProbe label="good"/></Object>)");
+    int throws = 0;
+    Probe("Root/Bad")->onUpdate = [&](FrameProbe&) {
+        ++throws;
+        throw std::out_of_range("row 7 is past the table");
+    };
+    Probe("Root/Bad")->onDestroy = [](FrameProbe&) { throw std::runtime_error("cannot save"); };
+
+    fx.Step(3);
+    EXPECT_EQ(throws, 1);
+    EXPECT_FALSE(Probe("Root/Bad")->enabled);
+    EXPECT_THAT(Phase("Update"), ElementsAre("bad", "good", "good", "good"));
+    EXPECT_TRUE(log.Contains("TestFrameProbe on Root/Bad: Update failed: row 7 is past the table"));
+
+    // A failing OnDestroy does not keep the object, or anything destroyed with it, alive.
+    Destroy(fx.ActiveScene().FindPath("Root"));
+    fx.Step();
+    EXPECT_TRUE(log.Contains("Root/Bad: OnDestroy failed: cannot save"));
+    EXPECT_EQ(fx.ActiveScene().FindPath("Root"), nullptr);
+    EXPECT_NE(Probe("Good"), nullptr);
+}
+
 // A harness that replaces its engine builds the new one before the old one goes.
 TEST(EngineLife, TheCurrentEngineIsTheNewestStillAliveWhateverOrderTheyEndIn) {
     const bool hadOne = Engine::HasCurrent();
