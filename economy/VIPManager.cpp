@@ -18,6 +18,7 @@ const char* const kTable = "Data/VIP";
 const char* const kTableRoot = "VIP";
 const char* const kRowElement = "VIP";
 const char* const kDocument = "VIPData";
+const char* const kDataElement = "Data";  // the child a save without one gets
 const char* const kBadgeFolder = "Pic/VIP/";
 const char* const kAchievementObject = "Canvas";
 const char* const kProgressSeparator = "/";
@@ -172,6 +173,9 @@ void VIPManager::ShowProgress() {
 }
 
 void VIPManager::SaveData() {
+    // A root without a child would keep none of the progress; the shipped default has one.
+    if (xmlNodeList.empty() && xml.readable)
+        xmlNodeList.push_back(xml.Root(kDocument).append_child(kDataElement));
     for (pugi::xml_node& child : xmlNodeList) {
         SetAttribute(child, "Level", NumberText::Int(VIPLevel));
         SetAttribute(child, "Watched", NumberText::Int(Watched));

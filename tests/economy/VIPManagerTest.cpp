@@ -144,6 +144,22 @@ TEST_F(VIPTest, AProgressWrittenByOneSceneIsWhatTheNextOneReads) {
     EXPECT_EQ(next->Watched, kVIPPointsPerAd);
 }
 
+// A save whose root holds no child would keep no advertisement ever watched.
+TEST_F(VIPTest, ASaveWithoutAChildKeepsTheProgressInANewOne) {
+    WriteData("<VIPData/>\n");
+    VIPManager* first = Spawn();
+    ASSERT_NE(first, nullptr);
+    const int adsToLevelOne = first->V[0].UpgradeNeed / kVIPPointsPerAd;
+    for (int i = 0; i < adsToLevelOne + 1; ++i) first->AddWatched();
+    ASSERT_EQ(first->VIPLevel, 1);
+
+    Destroy(&first->gameObject());
+    fx.Step();
+    VIPManager* next = Spawn();
+    EXPECT_EQ(next->VIPLevel, 1);
+    EXPECT_EQ(next->Watched, kVIPPointsPerAd);
+}
+
 TEST_F(VIPTest, TheSaveIsReadSafelyAndOnlyWrittenWhenItWasUnderstood) {
     struct Case {
         const char* file;
