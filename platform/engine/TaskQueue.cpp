@@ -1,5 +1,10 @@
 #include "platform/engine/TaskQueue.h"
 
+#include <exception>
+#include <string>
+
+#include "platform/engine/Log.h"
+
 namespace fw {
 
 void MainThreadQueue::Post(std::function<void()> work) {
@@ -14,7 +19,16 @@ int MainThreadQueue::Drain() {
         std::lock_guard lock(mutex_);
         now.swap(pending_);
     }
-    for (auto& work : now) work();
+    // One failing item must not take the rest of the batch, and the resumptions in it, along.
+    for (auto& work : now) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            Log::Write(std::string("main-thread work failed: ") + e.what());
+        } catch (...) {
+            Log::Write("main-thread work failed with an unknown error");
+        }
+    }
     return static_cast<int>(now.size());
 }
 

@@ -131,5 +131,17 @@ TEST(Task, ASpawnedTaskThatThrowsIsLoggedAndEnds) {
     EXPECT_EQ(log.Lines().size(), 2u);
 }
 
+TEST(Task, AFailingPostedItemIsLoggedAndTheRestOfItsBatchStillRuns) {
+    test::EngineFixture fx;
+    Log::Capture log;
+    std::vector<int> ran;
+    fx.engine->Queue().Post([&] { ran.push_back(1); });
+    fx.engine->Queue().Post([] { throw std::runtime_error("reply was not JSON"); });
+    fx.engine->Queue().Post([&] { ran.push_back(3); });
+    fx.Step();
+    EXPECT_THAT(ran, testing::ElementsAre(1, 3));
+    EXPECT_TRUE(log.Contains("main-thread work failed: reply was not JSON")) << testing::PrintToString(log.Lines());
+}
+
 }  // namespace
 }  // namespace fw
