@@ -33,8 +33,8 @@ constexpr int kHundredLevel = 100;
 
 constexpr int kFirstLevel = 1;
 
-// The most experience kept: the save's 7-digit form of anything nearer the float's limit
-// rounds past it and would not read back.
+// The most experience kept, either way: the save's 7-digit form of anything nearer the float's
+// limit rounds past it and would not read back.
 constexpr float kExpCeiling = 1e38f;
 
 // The need curve.
@@ -90,14 +90,13 @@ void ExpManager::Start() {
 // ---- Operations
 
 void ExpManager::AddExp(float Amount) {
-    // Experience only grows: a negative amount would undo a reward, and an infinite one would
-    // raise levels without end.
-    if (!std::isfinite(Amount) || Amount < 0) {
+    // An infinite amount would raise levels without end, and NaN would make the save unreadable.
+    if (!std::isfinite(Amount)) {
         Log::Write(kLogPrefix + std::string("AddExp(") + NumberText::General(Amount) + ") ignored");
         return;
     }
-    CurExp += Amount;
-    if (!std::isfinite(CurExp) || CurExp > kExpCeiling) CurExp = kExpCeiling;
+    // A negative amount takes experience back but never a level: the loop below only raises.
+    CurExp = std::clamp(CurExp + Amount, -kExpCeiling, kExpCeiling);
 
     while (Level < kLevelCeiling) {
         // A need of 0, below 0 or not a number (a bad BasicExp) would raise levels for ever;

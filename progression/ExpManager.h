@@ -35,7 +35,8 @@ class ExpManager : public Component {
     void Start() override;
 
     // Adds experience and raises the level as often as it allows, then reports the level
-    // achievements and saves. A negative or non-finite Amount adds nothing.
+    // achievements and saves. A negative Amount lowers CurExp, never Level; a non-finite one
+    // adds nothing.
     void AddExp(float Amount);
     void CheckAchieve();  // "Level001".."Level009" by tens, "Level010" at 100
 
