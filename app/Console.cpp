@@ -29,9 +29,19 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Splits off the first word; the rest keeps its inner spaces (texts, dates).
+// Splits off the first word; the rest keeps its inner spaces (texts, dates). A word in double
+// quotes may hold spaces, for objects named like "Main Camera".
 std::string_view NextWord(std::string_view& s) {
     s = Trim(s);
+    if (s.starts_with('"')) {
+        const size_t close = s.find('"', 1);
+        if (close == std::string_view::npos) throw CommandError("a quote opened in " + std::string(s) + " is not closed");
+        if (close + 1 < s.size() && s[close + 1] != ' ' && s[close + 1] != '\t')
+            throw CommandError("a closing quote must end its word in " + std::string(s));
+        const std::string_view word = s.substr(1, close - 1);
+        s = Trim(s.substr(close + 1));
+        return word;
+    }
     const size_t space = s.find_first_of(" \t");
     const std::string_view word = s.substr(0, space);
     s = space == std::string_view::npos ? std::string_view{} : Trim(s.substr(space));

@@ -65,7 +65,7 @@ TEST_F(ConsoleTest, LoadsStepsClicksAndReadsFields) {
         &failed);
     EXPECT_EQ(failed, 0);
     ASSERT_EQ(lines.size(), 10u);
-    EXPECT_EQ(lines[0], "loaded ConsoleFixture (4 objects)");
+    EXPECT_EQ(lines[0], "loaded ConsoleFixture (5 objects)");
     EXPECT_EQ(lines[3], "2");
     EXPECT_EQ(lines[4], "3");
     EXPECT_EQ(lines[5], "set Counter ConsoleCounter.Step 5");
@@ -95,6 +95,25 @@ TEST_F(ConsoleTest, BadCommandsReportAnErrorAndTheScriptGoesOn) {
     for (size_t i = 2; i <= 9; ++i) EXPECT_EQ(lines[i].rfind("error: ", 0), 0u) << lines[i];
     EXPECT_NE(lines[6].find("\"lots\" is not a number"), std::string::npos) << lines[6];
     EXPECT_EQ(lines[10], "2") << "a failed set leaves the field as it was";
+}
+
+TEST_F(ConsoleTest, QuotedPathsReachObjectsWhoseNamesHaveSpaces) {
+    int failed = 0;
+    const auto lines = Run(
+        "load ConsoleFixture\n"
+        "get \"Spare Counter\" ConsoleCounter.Step\n"
+        "set \"Spare Counter\" ConsoleCounter.Step 3\n"
+        "expect \"Spare Counter\" ConsoleCounter.Step 3\n"
+        "get \"Spare Counter ConsoleCounter.Step\n"
+        "get \"Spare Counter\"x ConsoleCounter.Step\n",
+        &failed);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "7");
+    EXPECT_EQ(lines[3], "ok 3");
+    EXPECT_EQ(failed, 2);
+    EXPECT_NE(lines[4].find("error: "), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("not closed"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[5].find("error: "), std::string::npos) << lines[5];
 }
 
 TEST_F(ConsoleTest, TimeScaleSeedAndClock) {
