@@ -1,6 +1,8 @@
 #include "economy/CreateVIPModel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "economy/VIPManager.h"
 #include "economy/VIPModel.h"
@@ -46,7 +48,9 @@ void CreateVIPModel::Start() {
 // ---- Buttons
 
 void CreateVIPModel::DoTurn(int step) {
-    Shown += step;
+    // In 64 bits: a console may turn by any int. Centre then holds it within the table.
+    Shown = static_cast<int>(std::clamp<std::int64_t>(
+        std::int64_t{Shown} + step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     Centre();
 }
 

@@ -12,6 +12,7 @@
 #include "progression/BoxModel.h"
 #include "progression/ExpManager.h"
 #include "progression/LockedBox.h"
+#include "progression/ModelList.h"
 
 namespace fw {
 namespace {
@@ -57,7 +58,7 @@ void CreateBoxModel::Start() {
 // ---- Button handlers
 
 void CreateBoxModel::DoTurn(int step) {
-    Shown += step;
+    Shown = Turned(Shown, step);
     Layout();
 }
 

@@ -45,7 +45,8 @@ void CreateDecorationModel::Start() {
 // ---- Button actions
 
 void CreateDecorationModel::Scroll(int entries) {
-    Offset += static_cast<float>(entries * kEntryHeight);
+    // In floats: a console may scroll by any int, and the product could overflow one.
+    Offset += static_cast<float>(entries) * kEntryHeight;
     Place();
 }
 

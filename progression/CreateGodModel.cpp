@@ -44,7 +44,8 @@ void CreateGodModel::Start() {
 // ---- Button handlers
 
 void CreateGodModel::DoScroll(int Pages) {
-    First = ShowListPage(transform(), entries_, First + Pages * Visible, Visible, kEntryHeight, windowTop_);
+    First =
+        ShowListPage(transform(), entries_, Turned(First, Pages, Visible), Visible, kEntryHeight, windowTop_);
 }
 
 void CreateGodModel::Describe(Fields<CreateGodModel>& f) {

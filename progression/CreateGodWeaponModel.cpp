@@ -47,7 +47,8 @@ void CreateGodWeaponModel::Start() {
 // ---- Button handlers
 
 void CreateGodWeaponModel::DoScroll(int Pages) {
-    First = ShowListPage(transform(), entries_, First + Pages * Visible, Visible, kEntryHeight, windowTop_);
+    First =
+        ShowListPage(transform(), entries_, Turned(First, Pages, Visible), Visible, kEntryHeight, windowTop_);
 }
 
 void CreateGodWeaponModel::Describe(Fields<CreateGodWeaponModel>& f) {

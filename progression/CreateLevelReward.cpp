@@ -13,6 +13,7 @@
 #include "progression/DecorationManager.h"
 #include "progression/ExpManager.h"
 #include "progression/LevelRewardModel.h"
+#include "progression/ModelList.h"
 
 namespace fw {
 namespace {
@@ -110,7 +111,7 @@ void CreateLevelReward::DoUse(int _Id) {
 }
 
 void CreateLevelReward::DoTurn(int step) {
-    Shown += step;
+    Shown = Turned(Shown, step);
     Centre();
 }
 

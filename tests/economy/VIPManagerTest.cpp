@@ -361,6 +361,12 @@ TEST_F(VIPTest, TheScreenShowsOneCardPerLevelAndTurnsWithinTheTable) {
     EXPECT_TRUE(centred(vipm->VIPTotal));
     strip->DoTurn(-10);
     EXPECT_TRUE(centred(0));
+    // A console may turn by any int.
+    strip->DoTurn(INT_MAX);
+    strip->DoTurn(INT_MAX);
+    EXPECT_EQ(strip->Shown, vipm->VIPTotal);
+    strip->DoTurn(INT_MIN);
+    EXPECT_EQ(strip->Shown, 0);
 
     panel->transform().Find("Panel/Close")->gameObject().GetComponent<Button>()->Click();
     fx.Step();

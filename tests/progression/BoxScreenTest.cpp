@@ -1,6 +1,7 @@
 // The box screen of the scene "GodWeapon": the slot strip with its countdowns and lock rules,
 // the detail panel with its advertisement and open button, the result panel, and the
 // advertisement panel behind the weapon screen's upgrade button.
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,12 @@ TEST_F(BoxScreenTest, StripCountsDownOpensOnceAndReloadsEmptied) {
     EXPECT_TRUE(strip->Entries[8]->ActiveSelf());
     EXPECT_FALSE(strip->Entries[0]->ActiveSelf());
     strip->DoTurn(-10);
+    // A console may turn by any int; the strip still stops at its ends.
+    strip->DoTurn(INT_MAX);
+    strip->DoTurn(INT_MAX);
+    EXPECT_EQ(strip->Shown, 6);
+    strip->DoTurn(INT_MIN);
+    EXPECT_EQ(strip->Shown, 0);
 
     waiting->B->Click();
     game.Step();

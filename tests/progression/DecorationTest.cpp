@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -327,6 +328,11 @@ TEST_F(DecorationListTest, ScrollingStopsAtEitherEndOfTheList) {
     list->Scroll(10);
     EXPECT_FLOAT_EQ(list->transform().localPosition.y, top + 3400 - 1800);
     list->Scroll(-10);
+    EXPECT_FLOAT_EQ(list->transform().localPosition.y, top);
+    // A console may scroll by any int.
+    list->Scroll(INT_MAX);
+    EXPECT_FLOAT_EQ(list->transform().localPosition.y, top + 3400 - 1800);
+    list->Scroll(INT_MIN);
     EXPECT_FLOAT_EQ(list->transform().localPosition.y, top);
 }
 

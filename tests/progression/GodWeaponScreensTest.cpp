@@ -1,3 +1,4 @@
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,11 @@ TEST_F(GodWeaponScreensTest, GodListShowsAPageOfGodsAndMarksTheUndefeated) {
     list->DoScroll(100);
     EXPECT_EQ(active(), (std::vector<int>{gwm->GodTotal - 1, gwm->GodTotal}));
     list->DoScroll(-100);
+    EXPECT_EQ(active(), (std::vector<int>{1, 2}));
+    // A console may scroll by any int.
+    list->DoScroll(INT_MAX);
+    EXPECT_EQ(active(), (std::vector<int>{gwm->GodTotal - 1, gwm->GodTotal}));
+    list->DoScroll(INT_MIN);
     EXPECT_EQ(active(), (std::vector<int>{1, 2}));
 }
 

@@ -3,6 +3,7 @@
 #include "progression/CreateLevelReward.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -273,6 +274,11 @@ TEST_F(LevelRewardTest, TheScreenShowsTheBarAndTurnsThroughTheRewards) {
     EXPECT_TRUE(centred(list->Total));
     list->DoTurn(-100);
     EXPECT_TRUE(centred(1));
+    // A console may turn by any int.
+    list->DoTurn(INT_MAX);
+    EXPECT_EQ(list->Shown, list->Total);
+    list->DoTurn(INT_MIN);
+    EXPECT_EQ(list->Shown, 1);
 
     // The first reward (level 3) is claimable at level 12 through its own button.
     LevelRewardModel* first = Entry(list, 1);
