@@ -64,7 +64,7 @@ void CreateVIPModel::Centre() {
 }
 
 void CreateVIPModel::Describe(Fields<CreateVIPModel>& f) {
-    f.Field("Total", &CreateVIPModel::Total)
+    f.Derived("Total", &CreateVIPModel::Total)
         .Field("VIPM", &CreateVIPModel::VIPM)
         .Field("Modelpre", &CreateVIPModel::Modelpre)
         .Field("Shown", &CreateVIPModel::Shown)

@@ -185,7 +185,7 @@ void VIPManager::SaveData() {
 
 void VIPManager::Describe(Fields<VIPManager>& f) {
     f.Field("VIPLevel", &VIPManager::VIPLevel)
-        .Field("VIPTotal", &VIPManager::VIPTotal)
+        .Derived("VIPTotal", &VIPManager::VIPTotal)
         .Field("Watched", &VIPManager::Watched)
         .Field("I", &VIPManager::I)
         .Field("ChangeTrans", &VIPManager::ChangeTrans)

@@ -282,8 +282,8 @@ TimeSpan BoxManager::LeftTime(DateTime start, DateTime now, TimeSpan totalOpenTi
 }
 
 void BoxManager::Describe(Fields<BoxManager>& f) {
-    f.Field("TotalBB", &BoxManager::TotalBB)
-        .Field("TotalOB", &BoxManager::TotalOB)
+    f.Derived("TotalBB", &BoxManager::TotalBB)
+        .Derived("TotalOB", &BoxManager::TotalOB)
         .Field("HighestScore", &BoxManager::HighestScore)
         .Field("GameTimes", &BoxManager::GameTimes)
         .Field("TotalOpenTimes", &BoxManager::TotalOpenTimes)

@@ -56,7 +56,7 @@ void CreateDecorationModel::Describe(Fields<CreateDecorationModel>& f) {
         .Field("TypeTitles", &CreateDecorationModel::TypeTitles)
         .Field("ViewTop", &CreateDecorationModel::ViewTop)
         .Field("ViewHeight", &CreateDecorationModel::ViewHeight)
-        .Field("RealTotal", &CreateDecorationModel::RealTotal)
+        .Derived("RealTotal", &CreateDecorationModel::RealTotal)
         .Method("Scroll", &CreateDecorationModel::Scroll);
 }
 

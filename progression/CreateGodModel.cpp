@@ -49,7 +49,7 @@ void CreateGodModel::DoScroll(int Pages) {
 }
 
 void CreateGodModel::Describe(Fields<CreateGodModel>& f) {
-    f.Field("Total", &CreateGodModel::Total)
+    f.Derived("Total", &CreateGodModel::Total)
         .Field("Modelpre", &CreateGodModel::Modelpre)
         .Field("Visible", &CreateGodModel::Visible)
         .Field("First", &CreateGodModel::First);

@@ -52,7 +52,7 @@ void CreateGodWeaponModel::DoScroll(int Pages) {
 }
 
 void CreateGodWeaponModel::Describe(Fields<CreateGodWeaponModel>& f) {
-    f.Field("Total", &CreateGodWeaponModel::Total)
+    f.Derived("Total", &CreateGodWeaponModel::Total)
         .Field("Modelpre", &CreateGodWeaponModel::Modelpre)
         .Field("Visible", &CreateGodWeaponModel::Visible)
         .Field("First", &CreateGodWeaponModel::First);

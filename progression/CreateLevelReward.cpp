@@ -124,7 +124,7 @@ void CreateLevelReward::Describe(Fields<CreateLevelReward>& f) {
     f.Field("DM", &CreateLevelReward::DM)
         .Field("EM", &CreateLevelReward::EM)
         .Field("Modelpre", &CreateLevelReward::Modelpre)
-        .Field("Total", &CreateLevelReward::Total)
+        .Derived("Total", &CreateLevelReward::Total)
         .Field("Shown", &CreateLevelReward::Shown)
         .Method("DoUse", &CreateLevelReward::DoUse)
         .Method("DoTurn", &CreateLevelReward::DoTurn);

@@ -133,7 +133,7 @@ bool DecorationManager::Loaded(int type, int id) const {
 }
 
 void DecorationManager::Describe(Fields<DecorationManager>& f) {
-    f.Field("Total", &DecorationManager::Total).Field("TypeTotal", &DecorationManager::TypeTotal);
+    f.Derived("Total", &DecorationManager::Total).Derived("TypeTotal", &DecorationManager::TypeTotal);
 }
 
 // ---- Helpers

@@ -238,7 +238,7 @@ GodWeaponManager* GodWeaponBagManager::WeaponManager() {
 void GodWeaponBagManager::Describe(Fields<GodWeaponBagManager>& f) {
     f.Field("GWM", &GodWeaponBagManager::GWM)
         .Field("LotteryChances", &GodWeaponBagManager::LotteryChances)
-        .Field("GWBTotal", &GodWeaponBagManager::GWBTotal)
+        .Derived("GWBTotal", &GodWeaponBagManager::GWBTotal)
         .Field("LevelMax", &GodWeaponBagManager::LevelMax)
         .Field("TotalLotteryTimes", &GodWeaponBagManager::TotalLotteryTimes);
 }

@@ -243,7 +243,7 @@ std::vector<pugi::xml_node> GodWeaponManager::WeaponElements() {
 }
 
 void GodWeaponManager::Describe(Fields<GodWeaponManager>& f) {
-    f.Field("Campaign", &GodWeaponManager::Campaign).Field("GodTotal", &GodWeaponManager::GodTotal);
+    f.Field("Campaign", &GodWeaponManager::Campaign).Derived("GodTotal", &GodWeaponManager::GodTotal);
 }
 
 }  // namespace fw

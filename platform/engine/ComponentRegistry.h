@@ -59,6 +59,21 @@ public:
         return *this;
     }
 
+    // A count the component takes from what it loaded (the rows of a table, the slots of a save):
+    // readable like any field, never written from a scene file or the console, since the
+    // component indexes its arrays by it.
+    template <class V>
+    Fields& Derived(std::string name, V T::*member) {
+        FieldInfo f;
+        f.set = [name](Component&, std::string_view, const ResolveContext&) {
+            throw FieldError(name + " is counted from what the component loaded and cannot be set");
+        };
+        f.name = std::move(name);
+        f.get = [member](const Component& c) { return FieldCodec<V>::Format(static_cast<const T&>(c).*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     // A field with its own conversion (enumerations, derived values).
     Fields& Custom(std::string name, std::function<void(T&, std::string_view)> set,
                    std::function<std::string(const T&)> get) {

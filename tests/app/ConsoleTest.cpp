@@ -18,7 +18,7 @@ public:
     void Update() override { ++Frames; }
     void Add() { Clicks += Step; }
     static void Describe(Fields<ConsoleCounter>& f) {
-        f.Field("Step", &ConsoleCounter::Step).Field("Clicks", &ConsoleCounter::Clicks).Field("Frames", &ConsoleCounter::Frames);
+        f.Field("Step", &ConsoleCounter::Step).Field("Clicks", &ConsoleCounter::Clicks).Derived("Frames", &ConsoleCounter::Frames);
         f.Method("Add", &ConsoleCounter::Add);
     }
 };
@@ -87,14 +87,16 @@ TEST_F(ConsoleTest, BadCommandsReportAnErrorAndTheScriptGoesOn) {
         "click Canvas/Hidden\n"
         "step -1\n"
         "expect Counter ConsoleCounter.Clicks 99\n"
+        "set Counter ConsoleCounter.Frames 5\n"
         "get Counter ConsoleCounter.Step\n",
         &failed);
-    EXPECT_EQ(failed, 9);
-    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(failed, 10);
+    ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0].rfind("error: load: Scenes/NoSuchScene.xml: no such scene", 0), 0u) << lines[0];
-    for (size_t i = 2; i <= 9; ++i) EXPECT_EQ(lines[i].rfind("error: ", 0), 0u) << lines[i];
+    for (size_t i = 2; i <= 10; ++i) EXPECT_EQ(lines[i].rfind("error: ", 0), 0u) << lines[i];
     EXPECT_NE(lines[6].find("\"lots\" is not a number"), std::string::npos) << lines[6];
-    EXPECT_EQ(lines[10], "2") << "a failed set leaves the field as it was";
+    EXPECT_NE(lines[10].find("cannot be set"), std::string::npos) << "a count the component keeps: " << lines[10];
+    EXPECT_EQ(lines[11], "2") << "a failed set leaves the field as it was";
 }
 
 TEST_F(ConsoleTest, QuotedPathsReachObjectsWhoseNamesHaveSpaces) {
