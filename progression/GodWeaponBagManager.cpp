@@ -83,14 +83,23 @@ bool GodWeaponBagManager::Upgrade(int Id) {
     GodWeaponBag& weapon = GWB[Id];
     const std::optional<int> cost = NeedFor(weapon.Star);
     if (!cost || weapon.Amount < *cost) return false;
-    weapon.Amount -= *cost;
-    weapon.Star += 1;
-
-    if (pugi::xml_node node = WeaponElement(Id)) {
-        SetAttribute(node, "Star", weapon.Star);
-        SetAttribute(node, "Amount", weapon.Amount);
+    const auto write = [&](int star, int amount) {
+        weapon.Star = star;
+        weapon.Amount = amount;
+        if (pugi::xml_node node = WeaponElement(Id)) {
+            SetAttribute(node, "Star", star);
+            SetAttribute(node, "Amount", amount);
+        }
+    };
+    const int oldStar = weapon.Star, oldAmount = weapon.Amount;
+    write(oldStar + 1, oldAmount - *cost);
+    // A star the disk did not take is not sold: the next scene would read the old bag, while
+    // the weapon document kept the new effect.
+    if (!SaveStore::Current().Save(xml)) {
+        write(oldStar, oldAmount);
+        Log::Write("GodWeaponBagManager: the star of " + weapon.Name + " could not be saved; nothing is spent");
+        return false;
     }
-    SaveStore::Current().Save(xml);
 
     // Every star bought makes that weapon the equipped one.
     if (GodWeaponManager* manager = WeaponManager())

@@ -92,6 +92,27 @@ TEST_F(WeaponBagManagerTest, StarUpgradeSpendsFragmentsAndEquipsTheWeapon) {
     EXPECT_EQ(SpawnWeaponManager()->GW.Name, "圣骑之剑");
 }
 
+// A folder where the bag's file should be makes its replacement fail, even for a root user.
+TEST_F(WeaponBagManagerTest, AStarTheDiskDoesNotTakeIsNotSoldNorEquipped) {
+    GodWeaponBagManager* probe = SpawnBagManager();
+    probe->Load();
+    const int first = probe->UpgradeNeed[0];
+    WriteSave("GodWeaponBag", Bag({{"魂镰", 0, first}}));
+    GodWeaponManager* gwm = SpawnWeaponManager();
+    const std::string equipped = gwm->GW.Name;
+    GodWeaponBagManager* bag = SpawnBagManager();
+    bag->Load();
+    std::filesystem::remove(game.DataFile("GodWeaponBag"));
+    std::filesystem::create_directories(game.DataFile("GodWeaponBag") + "/in-the-way");
+
+    Log::Capture log;
+    EXPECT_FALSE(bag->Upgrade(1));
+    EXPECT_EQ(bag->GWB[1].Star, 0);
+    EXPECT_EQ(bag->GWB[1].Amount, first);
+    EXPECT_EQ(gwm->GW.Name, equipped);
+    EXPECT_TRUE(log.Contains("could not be saved")) << testing::PrintToString(log.Lines());
+}
+
 // Past the table's last row a star would cost nothing and the next would index past it.
 TEST_F(WeaponBagManagerTest, NoUpgradeAtTheTopStar) {
     GodWeaponBagManager* probe = SpawnBagManager();
