@@ -112,16 +112,16 @@ void GameControl::Update() {
     RunEvents();
     ShowDisplay();
 
-    if (Score >= GoalScore[GoalStage]) {
+    if (Score >= GoalScore[Stage(GoalStage)]) {
         ++GoalStage;
         if (GoalStage > TotalGoal) {
             EndGame("Succeed");
             return;
         }
-        RemainingTime += GoalTime[GoalStage];
+        RemainingTime += GoalTime[Stage(GoalStage)];
         ShowText(kStageLabel + NumberText::Int(GoalStage), kStageFontSize, Color::Green(), kStageTextOffset,
                  kStageTextLife);
-        ShowText(kBonusTimePrefix + NumberText::General(GoalTime[GoalStage]) + kBonusTimeSuffix, kBonusTimeFontSize,
+        ShowText(kBonusTimePrefix + NumberText::General(GoalTime[Stage(GoalStage)]) + kBonusTimeSuffix, kBonusTimeFontSize,
                  Color::Green(), kBonusTimeOffset, kStageTextLife);
     }
 
@@ -145,16 +145,16 @@ void GameControl::EndGame(const std::string& ss) {
         GR->Score = Score;
         GameObject* screen = Instantiate(Failpre, transform());
         if (Fail* fail = screen ? screen->GetComponentInChildren<Fail>() : nullptr)
-            fail->Ini(GoalStage, GoalScore[GoalStage], Score, ExpRate, EM, GR);
+            fail->Ini(GoalStage, GoalScore[Stage(GoalStage)], Score, ExpRate, EM, GR);
         else
             Log::Write("GameControl: the failure screen " + Failpre.path + " is missing");
     } else if (ss == "Succeed") {
         // The last goal replaces the score reached; GoalStage is past the table by now.
-        Score = GoalScore[TotalGoal];
+        Score = GoalScore[Stage(TotalGoal)];
         GR->Score = Score;
         GameObject* screen = Instantiate(Succeedpre, transform());
         if (Succeed* succeed = screen ? screen->GetComponentInChildren<Succeed>() : nullptr)
-            succeed->Ini(TotalGoal, GoalScore[TotalGoal], Score, ExpRate, EM, GR);
+            succeed->Ini(TotalGoal, GoalScore[Stage(TotalGoal)], Score, ExpRate, EM, GR);
         else
             Log::Write("GameControl: the success screen " + Succeedpre.path + " is missing");
     }
@@ -216,6 +216,11 @@ float GameControl::Bounded(float value) {
 }
 
 // ---- Helpers
+
+int GameControl::Stage(int stage) const {
+    const int last = std::clamp(TotalGoal, 1, kStages - 1);
+    return std::clamp(stage, 1, last);
+}
 
 void GameControl::ApplyDecorations() {
     if (!DM) return;
@@ -279,8 +284,7 @@ void GameControl::ShowDisplay() {
     if (T2) T2->text = kRateLabel + ShowNum(MultipleRate, kTwoDecimals);
     if (T3) T3->text = kSpeedLabel + NumberText::Fixed(MoveSpeed, 2);
     // After the last goal GoalStage is past the table: a won run keeps showing its last goal.
-    const int shownStage = std::clamp(GoalStage, 1, std::max(TotalGoal, 1));
-    if (T4) T4->text = kGoalLabel + ShowNum(GoalScore[shownStage], kNoDecimals);
+    if (T4) T4->text = kGoalLabel + ShowNum(GoalScore[Stage(GoalStage)], kNoDecimals);
     if (T5) T5->text = kCountdownLabel + NumberText::Fixed(RemainingTime, 2);
 }
 

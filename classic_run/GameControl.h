@@ -89,6 +89,9 @@ public:
     static void Describe(Fields<GameControl>& f);
 
 private:
+    // The stage's entry of GoalScore/GoalTime, held within the table read: past the last goal
+    // GoalStage is TotalGoal + 1, and the console may set either field to anything.
+    int Stage(int stage) const;
     void ApplyDecorations();
     void ReadHighestScore();
     void RunEvents();

@@ -135,6 +135,27 @@ TEST_F(GameControlTest, AWonRunKeepsShowingItsLastGoal) {
     }
 }
 
+TEST_F(GameControlTest, AStageSetOutsideTheTableReadsItsNearestEnd) {
+    struct Case {
+        int stage;         // what the console writes into GoalStage
+        const char* goal;  // the goal shown in the next frame
+    };
+    for (const Case c : {Case{100000000, "目标:3E1"}, Case{-100000000, "目标:1E1"}}) {
+        test::TestEngine fresh;
+        std::swap(t.engine, fresh.engine);
+        GameControl& gc = Spawn(R"(BasicMultipleRate="4" BasicEventRate="0")");
+        UseStages(gc, {{10, 100}, {20, 100}, {30, 100}});
+        GameObject* hud = t.Spawn(R"(<Object name="Hud"><Text/></Object>)");
+        gc.T4 = hud->GetComponent<Text>();
+        gc.GoalStage = c.stage;
+
+        t.Step(1, kQuarter);
+        EXPECT_EQ(gc.T4->text, c.goal) << c.stage;
+        EXPECT_TRUE(gc.GameStatus) << c.stage;
+        std::swap(t.engine, fresh.engine);
+    }
+}
+
 TEST_F(GameControlTest, OneStagePerFrameWhenTheScoreIsAlreadyPastTheGoals) {
     GameControl& gc = Spawn(R"(BasicMultipleRate="4" BasicEventRate="0")");
     UseStages(gc, {{10, 5}, {11, 5}, {12, 5}, {100, 5}});
