@@ -354,7 +354,7 @@ void GameControl::Describe(Fields<GameControl>& f) {
         .Field("RemainingTime", &GameControl::RemainingTime)
         .Field("EventCheck", &GameControl::EventCheck)
         .Field("GoalStage", &GameControl::GoalStage)
-        .Field("TotalGoal", &GameControl::TotalGoal)
+        .Derived("TotalGoal", &GameControl::TotalGoal)
         .Method("StopGame", &GameControl::StopGame)
         .Method("MyTap", &GameControl::MyTap);
 }
