@@ -139,6 +139,8 @@ void GameControl::EndGame(const std::string& ss) {
     xmlNodeList = xml.Children(kStatDocument);
     Time::SetTimeScale(0);
     GameStatus = false;
+    for (const Ref<GameObject>& text : RunTexts) Destroy(text.Get());
+    RunTexts.clear();
 
     // The screen comes first: nothing about the statistics file may keep it from appearing.
     if (ss == "Fail") {
@@ -167,6 +169,16 @@ void GameControl::EndGame(const std::string& ss) {
 void GameControl::StopGame() {
     Time::SetTimeScale(0);
     if (StopPic) Instantiate(StopPic, transform());
+}
+
+void GameControl::KeepText(Text* label) {
+    if (!label) return;
+    if (GR && !GameStatus) {
+        Destroy(&label->gameObject());  // a pickup touched in the frame the run ended
+        return;
+    }
+    std::erase_if(RunTexts, [](const Ref<GameObject>& text) { return !text; });
+    RunTexts.emplace_back(&label->gameObject());
 }
 
 void GameControl::MyTap() {
@@ -289,7 +301,7 @@ void GameControl::ShowDisplay() {
 }
 
 void GameControl::ShowText(const std::string& text, float fontSize, Color color, float offsetY, double lifeSeconds) {
-    ShowFloatingText(Textpre, transform(), text, fontSize, color, offsetY, lifeSeconds);
+    KeepText(ShowFloatingText(Textpre, transform(), text, fontSize, color, offsetY, lifeSeconds));
 }
 
 void GameControl::WriteStatistics() {

@@ -71,6 +71,7 @@ public:
     int TotalGoal = 0;                       // stages in the table
     std::shared_ptr<GameResult> GR;          // the run's tally, shared with the result screen
     std::string TapSprite;                   // sprite of the chosen tap circle, "" for the template's
+    std::vector<Ref<GameObject>> RunTexts;   // floating texts that may still be showing
 
     void Start() override;
     void Update() override;
@@ -78,6 +79,10 @@ public:
     void EndGame(const std::string& ss);     // "Fail" or "Succeed"; only the run step calls it
     void StopGame();                         // pause button: time scale 0 and the pause panel
     void MyTap();                            // a tap marker at the pointer
+    // A floating text of the run, the controller's own or a pickup's: it goes when the run
+    // ends. Its life counts in game time, which stops with the run, so one still showing then
+    // would stay over the result screen for good.
+    void KeepText(Text* label);
 
     // Reads a stage table into GoalScore/GoalTime from entry 1 and sets TotalGoal; at most
     // kStages - 1 stages, the rest logged. Without any stage the run cannot start.

@@ -81,6 +81,10 @@ void RewardObject::Release() {
     if (CanvasTransform) {
         a = ShowFloatingText(T, *CanvasTransform, "", kPickupFontSize, MyColor, 0, life);
         b = ShowFloatingText(T, *CanvasTransform, "", kPickupFontSize, MyColor, kValueOffset, life);
+        if (GC) {
+            GC->KeepText(a);
+            GC->KeepText(b);
+        }
     }
     if (!GC || !GC->GR) return;
     GameControl& gc = *GC;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classic_run/Fail.h"
+#include "classic_run/RewardObject.h"
 #include "classic_run/Succeed.h"
 #include "platform/text/NumberText.h"
 #include "tests/classic_run/RunFixture.h"
@@ -186,6 +187,45 @@ TEST_F(GameControlTest, TheLastGoalWinsEvenWhenTheCountdownEndsInTheSameFrame) {
             EXPECT_EQ(ScreenOf<Fail>()->GoalStage, 1);
             EXPECT_EQ(ScreenOf<Fail>()->GoalScore, c.goal);
         }
+        std::swap(t.engine, fresh.engine);
+    }
+}
+
+// The run stops the clock its floating texts count their lives in, so whatever still shows
+// at the end must go with the run instead of staying over the result screen.
+TEST_F(GameControlTest, FloatingTextsStillShowingGoWhenTheRunEnds) {
+    struct Case {
+        float lastGoal;  // stage 2's goal: reached on the third frame, or never
+        bool won;
+    };
+    for (const Case c : {Case{3, true}, Case{100, false}}) {
+        test::TestEngine fresh;
+        std::swap(t.engine, fresh.engine);
+        GameControl& gc = Spawn(R"(BasicMultipleRate="4" BasicEventRate="0")");
+        UseStages(gc, {{1, 1}, {c.lastGoal, 0.25f}});
+        GameObject* pickup = Instantiate(Resources::LoadTemplate("Prefabs/RewardObject"), Vector3{0, 50, 0}, Quaternion{});
+        t.Step(1, 0);
+        pickup->GetComponent<RewardObject>()->Ini("Multiple", 1, Color::Highlight());
+        pickup->GetComponent<RewardObject>()->Release();
+        t.Step(1, kQuarter);  // stage 2: its two texts live 3 s, the pickup's 1.5 s
+        ASSERT_EQ(test::FloatingTexts("Canvas").size(), 2u) << c.lastGoal;
+        ASSERT_EQ(test::FloatingTexts("Canvas/Game").size(), 2u) << c.lastGoal;
+
+        StepUntilEnd(gc);
+        EXPECT_LT(gc.GR->Live, 1.5f) << c.lastGoal;  // every text would still be showing
+        t.Step(2, kQuarter);
+        EXPECT_EQ(ScreenOf<Succeed>() != nullptr, c.won) << c.lastGoal;
+        EXPECT_EQ(ScreenOf<Fail>() != nullptr, !c.won) << c.lastGoal;
+        EXPECT_TRUE(test::FloatingTexts("Canvas").empty()) << c.lastGoal;
+        EXPECT_TRUE(test::FloatingTexts("Canvas/Game").empty()) << c.lastGoal;
+
+        // A pickup touched after the end, in the frame the run stopped, shows nothing.
+        GameObject* late = Instantiate(Resources::LoadTemplate("Prefabs/RewardObject"), Vector3{0, 50, 0}, Quaternion{});
+        t.Step(1, 0);
+        late->GetComponent<RewardObject>()->Ini("Multiple", 1, Color::Highlight());
+        late->GetComponent<RewardObject>()->Release();
+        t.Step(1, 0);
+        EXPECT_TRUE(test::FloatingTexts("Canvas").empty()) << c.lastGoal;
         std::swap(t.engine, fresh.engine);
     }
 }
