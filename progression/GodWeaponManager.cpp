@@ -1,5 +1,6 @@
 #include "progression/GodWeaponManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -22,6 +23,10 @@ const char* const kKilled = "1";
 constexpr float kImmuneToDefense = 60;
 constexpr float kDoubleRateToDamage = 300;
 constexpr float kDoubleAmountToDamage = 15;
+// The most any stat or effect strength is kept at, either way: the save's 7-digit form of
+// anything nearer the float's limit rounds past it, and an infinite one is no number at all,
+// so either would leave a weapon document that never reads back.
+constexpr double kStatCeiling = 1e38;
 constexpr int kEmptyStar = 1;  // a weapon document may leave Star empty
 constexpr float kEmptyX = 0;   // and X
 
@@ -57,6 +62,16 @@ float PositiveHealth(float health, float safe, const std::string& where) {
     Log::Write(where + ": Health " + NumberText::General(health) + " is not positive; read as " +
                NumberText::General(safe));
     return safe;
+}
+
+float Kept(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<float>(std::clamp(value, -kStatCeiling, kStatCeiling));
+}
+
+// Summed in double, so a stat near the limit plus an increment lands on the ceiling, not past it.
+void Add(float& stat, double amount) {
+    stat = Kept(static_cast<double>(stat) + amount);
 }
 
 // Returns what passed the cap and leaves the value at the cap.
@@ -115,15 +130,15 @@ void GodWeaponManager::Upgrade(float A1, float A2, float A3, float A4, float A5,
     xml = SaveStore::Current().Open(kWeaponDocument);
     xmlNodeList = xml.Children(kWeaponDocument);
 
-    GW.Damage += a[0];
-    GW.Defense += a[1];
-    GW.Health += a[2];  // MaxHealth takes the new value at the next loading
-    GW.ImmuneRate += a[3];
-    GW.Defense += Overflow(GW.ImmuneRate, GodWeapon::kMaxImmuneRate) * kImmuneToDefense;
-    GW.DoubleRate += a[4];
-    GW.Damage += Overflow(GW.DoubleRate, GodWeapon::kMaxDoubleRate) * kDoubleRateToDamage;
-    GW.DoubleAmount += a[5];
-    GW.Damage += Overflow(GW.DoubleAmount, GodWeapon::kMaxDoubleAmount) * kDoubleAmountToDamage;
+    Add(GW.Damage, a[0]);
+    Add(GW.Defense, a[1]);
+    Add(GW.Health, a[2]);  // MaxHealth takes the new value at the next loading
+    Add(GW.ImmuneRate, a[3]);
+    Add(GW.Defense, Overflow(GW.ImmuneRate, GodWeapon::kMaxImmuneRate) * kImmuneToDefense);
+    Add(GW.DoubleRate, a[4]);
+    Add(GW.Damage, Overflow(GW.DoubleRate, GodWeapon::kMaxDoubleRate) * kDoubleRateToDamage);
+    Add(GW.DoubleAmount, a[5]);
+    Add(GW.Damage, Overflow(GW.DoubleAmount, GodWeapon::kMaxDoubleAmount) * kDoubleAmountToDamage);
 
     for (pugi::xml_node node : WeaponElements()) WriteStats(node, GW);
     SaveStore::Current().Save(xml);
@@ -137,7 +152,7 @@ void GodWeaponManager::ChangeGodWeapon(const GodWeaponBag& GWB) {
     GW.Name = GWB.Name;
     GW.Intro = GWB.Intro;
     GW.Star = GWB.Star;
-    GW.X = GWB.FinalX();
+    GW.X = Kept(GWB.FinalX());
 
     for (pugi::xml_node node : WeaponElements()) WriteIdentity(node, GW);
     SaveStore::Current().Save(xml);

@@ -190,6 +190,48 @@ TEST_F(GodWeaponManagerTest, UpgradeIgnoresIncrementsThatAreNotNumbers) {
     EXPECT_FALSE(SaveStore::Current().IsRefused("GodWeaponData"));
 }
 
+// A save near the float's limit (edited, or grown over years) must still read back after the
+// weapon grows: written as "Infinity", the whole weapon would be refused from then on.
+TEST_F(GodWeaponManagerTest, StatsAndEffectNearTheFloatLimitStaySavable) {
+    const struct {
+        const char* name;
+        std::string save;
+        float GodWeapon::*grown;
+    } cases[] = {
+        {"damage",
+         Weapon("Name=\"a\" Damage=\"3.4e38\" Defense=\"2\" Health=\"100\" ImmuneRate=\"0\" "
+                "DoubleAmount=\"1\" DoubleRate=\"0\""),
+         &GodWeapon::Damage},
+        {"immune rate into defense", WeaponAt(3.4e38f, 0.1f, 1.5f), &GodWeapon::Defense},
+        {"critical rate into damage", WeaponAt(0.1f, 3.4e38f, 1.5f), &GodWeapon::Damage},
+        {"multiplier into damage", WeaponAt(0.1f, 0.1f, 3.4e38f), &GodWeapon::Damage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSave("GodWeaponData", c.save);
+        SpawnWeaponManager()->Upgrade(3e38f, 1, 1, 0.01f, 0.01f, 0.01f);
+        Log::Capture log;
+        const GodWeapon saved = SpawnWeaponManager()->GW;
+        EXPECT_FALSE(SaveStore::Current().IsRefused("GodWeaponData")) << ReadSave("GodWeaponData");
+        EXPECT_FALSE(log.Contains("GodWeaponData")) << ReadSave("GodWeaponData");
+        EXPECT_GE(saved.*c.grown, 1e37f);
+    }
+
+    const GodWeaponBag bags[] = {
+        {std::string(WeaponName::Crown), "", 3, 0, 1e20f, ""},
+        {std::string(WeaponName::HolySword), "", 12, 0, 3.4e38f, ""},
+    };
+    for (const GodWeaponBag& bag : bags) {
+        SCOPED_TRACE(bag.Name);
+        WriteSave("GodWeaponData", WeaponAt(0.1f, 0.1f, 1.5f));
+        SpawnWeaponManager()->ChangeGodWeapon(bag);
+        const GodWeapon saved = SpawnWeaponManager()->GW;
+        EXPECT_FALSE(SaveStore::Current().IsRefused("GodWeaponData")) << ReadSave("GodWeaponData");
+        EXPECT_EQ(saved.Name, bag.Name);
+        EXPECT_GE(saved.X, 1e37f);
+    }
+}
+
 TEST_F(GodWeaponManagerTest, ChangeGodWeaponTakesTheIdentityAndKeepsTheStats) {
     GodWeaponManager* m = SpawnWeaponManager();
     m->Upgrade(5, 1, 20, 0.01f, 0.02f, 0.1f);
