@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -192,7 +193,10 @@ void BoxManager::DoOpenBox(int OBId) {
         total = xml.Root(kRoot).append_child(kTotalElement);
         addedTotal = true;
     }
-    undo.Set(total, "Amount", NumberText::Int(TotalOpenTimes + 1));
+    // The tally stops at its largest value rather than wrapping to a negative count.
+    const std::int64_t opened =
+        TotalOpenTimes < std::numeric_limits<std::int64_t>::max() ? TotalOpenTimes + 1 : TotalOpenTimes;
+    undo.Set(total, "Amount", NumberText::Int(opened));
     if (!SaveStore::Current().Save(xml)) {
         undo.Undo();
         if (addedTotal) xml.Root(kRoot).remove_child(total);
@@ -201,7 +205,7 @@ void BoxManager::DoOpenBox(int OBId) {
     }
     if (addedTotal) xmlNodeList.push_back(total);
     opened_[OBId] = true;
-    ++TotalOpenTimes;
+    TotalOpenTimes = opened;
 
     std::array<float, BasicBox::kStats + 1> roll{};  // [1..6] in the stat order
     roll[1] = Random::Range(box.DamageMin, box.DamageMax);
@@ -241,7 +245,7 @@ void BoxManager::AddAds() {
     if (!xml.readable) return;
     for (int i = 1; i <= TotalOB; ++i) {
         if (OB[i].Id == 0 || opened_[i]) continue;
-        ++OB[i].Ads;
+        if (OB[i].Ads < std::numeric_limits<int>::max()) ++OB[i].Ads;
         SetAttribute(boxElements_[i - 1], "Ads", NumberText::Int(OB[i].Ads));
     }
     SaveStore::Current().Save(xml);

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
 #include "progression/BoxResult.h"
 #include "tests/progression/BoxFixture.h"
@@ -107,6 +108,26 @@ TEST_F(BoxManagerTest, AdvertisementCountsForOccupiedSlotsOnly) {
     EXPECT_EQ(m->OB[3].Ads, 3);
     ASSERT_TRUE(m->GainOpenBox(1));
     EXPECT_EQ(m->OB[2].Ads, 0) << "a box put in later starts without advertisements";
+}
+
+// Counts a save brought to their largest value stay there: wrapped around, they would read
+// back negative (and a negative count of advertisements shortens no wait).
+TEST_F(BoxManagerTest, CountersAtTheirLargestValueStayThere) {
+    const std::string most = "9223372036854775807";
+    std::string doc = BoxDoc(Slot(1, true, "2026/1/5 8:00:00", 2147483647) + FreeSlots(1, 8));
+    doc.replace(doc.find("Amount=\"4\""), 10, "Amount=\"" + most + "\"");
+    WriteSave("BoxData", doc);
+    SpawnWeaponManager();
+    BoxManager* m = SpawnBoxManager();
+    m->AddAds();
+    EXPECT_EQ(m->OB[1].Ads, 2147483647);
+    EXPECT_EQ(Attribute(ReadSave("BoxData"), 1, "Ads"), "2147483647");
+
+    m->DoOpenBox(1);
+    ASSERT_TRUE(m->Opened(1));
+    EXPECT_EQ(NumberText::Int(m->TotalOpenTimes), most);
+    EXPECT_NE(ReadSave("BoxData").find("<TotalOpenTimes Amount=\"" + most + "\""), std::string::npos)
+        << ReadSave("BoxData");
 }
 
 // A stored start that cannot be read, or lies in the future, must neither lose the box nor
