@@ -55,20 +55,29 @@ void AutoPlayer::Update() {
     const Vector3 world = t.Rotation() * walker->Direction;
     const bool alongZ = std::fabs(world.z) > std::fabs(world.x);
     const Cell here = CellAt(p);
-    if (hasDecided_ && here == Cell{decidedX_, decidedZ_}) return;
-
-    // Distance still to go to this cell's centre; the next move covers `step`.
-    const float toCentre = alongZ ? static_cast<float>(here.second) - p.z : static_cast<float>(here.first) - p.x;
-    const float step = walker->MoveSpeed * Time::DeltaTime();
-    if (toCentre > step * 0.5f) return;
+    const Cell decided{decidedX_, decidedZ_};
+    // A frame longer than the last one can carry the walker past a centre into the next cell
+    // before it was decided; it is most often still standing on that cell, so it is decided now.
+    const bool passed = hasSeen_ && here != Cell{seenX_, seenZ_} && !(hasDecided_ && Cell{seenX_, seenZ_} == decided);
+    const Cell at = passed ? Cell{seenX_, seenZ_} : here;
+    hasSeen_ = true;
+    seenX_ = at.first;
+    seenZ_ = at.second;
+    if (!passed) {
+        if (hasDecided_ && here == decided) return;
+        // Distance still to go to this cell's centre; the next move covers `step`.
+        const float toCentre = alongZ ? static_cast<float>(here.second) - p.z : static_cast<float>(here.first) - p.x;
+        const float step = walker->MoveSpeed * Time::DeltaTime();
+        if (toCentre > step * 0.5f) return;
+    }
     hasDecided_ = true;
-    decidedX_ = here.first;
-    decidedZ_ = here.second;
+    decidedX_ = at.first;
+    decidedZ_ = at.second;
 
     std::set<Cell> road;
     for (GameObject* o : Engine::Current().ActiveScene().FindAllWithTag(kRoadTag)) road.insert(CellAt(o->transform().Position()));
-    const Cell ahead = alongZ ? Cell{here.first, here.second + 1} : Cell{here.first + 1, here.second};
-    const Cell side = alongZ ? Cell{here.first + 1, here.second} : Cell{here.first, here.second + 1};
+    const Cell ahead = alongZ ? Cell{at.first, at.second + 1} : Cell{at.first + 1, at.second};
+    const Cell side = alongZ ? Cell{at.first + 1, at.second} : Cell{at.first, at.second + 1};
     const bool canAhead = road.contains(ahead), canSide = road.contains(side);
 
     bool turn = false;

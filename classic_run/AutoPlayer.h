@@ -31,6 +31,8 @@ public:
 private:
     bool hasDecided_ = false;
     int decidedX_ = 0, decidedZ_ = 0;  // the last cell a turn was decided at
+    bool hasSeen_ = false;
+    int seenX_ = 0, seenZ_ = 0;        // the cell the walker was last taken to be in
     long startTapFrame_ = -1;
     void PressStart();
 };
