@@ -21,6 +21,7 @@ Color Dimmed(Color c) {
 }
 
 constexpr double kKeepSeconds = 3;    // a text not drawn for this long is freed
+constexpr std::size_t kMaxCachedPixels = std::size_t{8} << 20;    // past this (32 MB), texts not drawn this frame go at once
 constexpr int kMaxTextPixels = 1024;  // font size cap, so a runaway scale cannot exhaust memory
 constexpr float kMaxOutputs = 16;     // a widget further out or larger than this many screens is broken
 
@@ -44,7 +45,7 @@ int WrapAlign(TextAlign a) {
 }  // namespace
 
 CanvasPainter::CanvasPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, FontLibrary& fonts)
-    : renderer_(renderer), sprites_(sprites), fonts_(fonts), texts_(kKeepSeconds) {}
+    : renderer_(renderer), sprites_(sprites), fonts_(fonts), texts_(kKeepSeconds, kMaxCachedPixels) {}
 
 void CanvasPainter::Paint(const Scene& scene, const Letterbox& box, double now) {
     for (const GameObject* root : scene.Roots()) {

@@ -12,6 +12,7 @@ namespace fw {
 namespace {
 
 constexpr double kKeepSeconds = 5;       // a size not drawn for this long is freed
+constexpr std::size_t kMaxCachedPixels = std::size_t{16} << 20;  // past this (64 MB), sizes not drawn this frame go at once
 constexpr const char* kShapeFolder = "Pic/UI/";
 constexpr int kMaxPixels = 4096;         // a sprite is never rasterised larger than this per side
 
@@ -22,7 +23,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 SpriteLibrary::SpriteLibrary(SDL_Renderer* renderer, const ResourceStore& resources)
-    : renderer_(renderer), resources_(resources), cache_(kKeepSeconds) {}
+    : renderer_(renderer), resources_(resources), cache_(kKeepSeconds, kMaxCachedPixels) {}
 
 SpriteImage SpriteLibrary::Get(const std::string& path, int width, int height, SDL_Color tint, double now) {
     auto known = files_.find(path);
