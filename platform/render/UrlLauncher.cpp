@@ -12,6 +12,7 @@ namespace fw {
 namespace {
 
 constexpr int kExecFailed = 127;  // the shell's code for "command not found"
+constexpr int kFallbackFdLimit = 1024;  // closed one by one where the kernel cannot close a range
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -41,7 +42,11 @@ pid_t UrlLauncher::Open(const std::string& url) {
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        // The child: only async-signal-safe calls until exec.
+        // The child: only async-signal-safe calls until exec. The game's own files (its log, its
+        // font, the display connection) are not the opener's: a browser it starts can outlive
+        // the game and would hold them open.
+        if (close_range(3, ~0U, 0) != 0)
+            for (int fd = 3; fd < kFallbackFdLimit; ++fd) close(fd);
         char* const argv[] = {const_cast<char*>(program_.c_str()), const_cast<char*>(url.c_str()), nullptr};
         execvp(argv[0], argv);
         _exit(kExecFailed);
