@@ -43,7 +43,7 @@ pid_t UrlLauncher::Open(const std::string& url) {
     const pid_t pid = fork();
     if (pid == 0) {
         // The child: only async-signal-safe calls until exec. The game's own files (its log, its
-        // font, the display connection) are not the opener's: a browser it starts can outlive
+        // font, the music it plays) are not the opener's: a browser it starts can outlive
         // the game and would hold them open.
         if (close_range(3, ~0U, 0) != 0)
             for (int fd = 3; fd < kFallbackFdLimit; ++fd) close(fd);
