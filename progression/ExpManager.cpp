@@ -33,9 +33,8 @@ constexpr int kHundredLevel = 100;
 
 constexpr int kFirstLevel = 1;
 
-// The most experience kept, either way: the save's 7-digit form of anything nearer the float's
-// limit rounds past it and would not read back.
-constexpr float kExpCeiling = 1e38f;
+// The most experience kept, either way.
+constexpr float kExpCeiling = NumberText::kLargestSavedFloat;
 
 // The need curve.
 constexpr int kLevelThirds = 3;

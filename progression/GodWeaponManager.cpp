@@ -23,10 +23,9 @@ const char* const kKilled = "1";
 constexpr float kImmuneToDefense = 60;
 constexpr float kDoubleRateToDamage = 300;
 constexpr float kDoubleAmountToDamage = 15;
-// The most any stat or effect strength is kept at, either way: the save's 7-digit form of
-// anything nearer the float's limit rounds past it, and an infinite one is no number at all,
-// so either would leave a weapon document that never reads back.
-constexpr double kStatCeiling = 1e38;
+// The most any stat or effect strength is kept at, either way: past it, or infinite, it would
+// leave a weapon document that never reads back.
+constexpr double kStatCeiling = NumberText::kLargestSavedFloat;
 constexpr int kEmptyStar = 1;  // a weapon document may leave Star empty
 constexpr float kEmptyX = 0;   // and X
 

@@ -29,6 +29,10 @@ std::string Fixed(double value, int decimals);
 std::string General(float value);
 std::string General(double value);
 
+// The largest magnitude a saved float may hold: nearer the float's limit the 7-digit general
+// form rounds past it ("3.402824E+38") and would not read back.
+inline constexpr float kLargestSavedFloat = 1e38f;
+
 std::string Int(std::int64_t value);
 
 // Strict parsing: optional surrounding ASCII spaces and one sign; anything else, empty text or
