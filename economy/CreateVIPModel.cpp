@@ -1,14 +1,13 @@
 #include "economy/CreateVIPModel.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 
 #include "economy/VIPManager.h"
 #include "economy/VIPModel.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/ui/PageTurn.h"
 #include "platform/ui/Widgets.h"
 
 namespace fw {
@@ -48,9 +47,7 @@ void CreateVIPModel::Start() {
 // ---- Buttons
 
 void CreateVIPModel::DoTurn(int step) {
-    // In 64 bits: a console may turn by any int. Centre then holds it within the table.
-    Shown = static_cast<int>(std::clamp<std::int64_t>(
-        std::int64_t{Shown} + step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    Shown = Turned(Shown, step);  // Centre then holds it within the table
     Centre();
 }
 

@@ -7,12 +7,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/World.h"
+#include "platform/ui/PageTurn.h"
 #include "platform/ui/Widgets.h"
 #include "progression/BoxManager.h"
 #include "progression/BoxModel.h"
 #include "progression/ExpManager.h"
 #include "progression/LockedBox.h"
-#include "progression/ModelList.h"
 
 namespace fw {
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/ui/PageTurn.h"
 #include "platform/ui/Widgets.h"
 #include "progression/GodModel.h"
 #include "progression/GodWeaponManager.h"

@@ -6,6 +6,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/ui/PageTurn.h"
 #include "platform/ui/Widgets.h"
 #include "progression/GodWeaponBagManager.h"
 #include "progression/GodWeaponModel.h"

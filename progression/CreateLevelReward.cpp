@@ -9,11 +9,11 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/PageTurn.h"
 #include "platform/ui/Widgets.h"
 #include "progression/DecorationManager.h"
 #include "progression/ExpManager.h"
 #include "progression/LevelRewardModel.h"
-#include "progression/ModelList.h"
 
 namespace fw {
 namespace {

@@ -1,8 +1,6 @@
 #include "progression/ModelList.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 
 #include "platform/engine/GameObject.h"
 
@@ -22,12 +20,6 @@ int ShowListPage(Transform& content, const std::vector<Ref<GameObject>>& entries
         entry->SetActive(k >= first && k < first + visible);
     }
     return first;
-}
-
-int Turned(int index, int steps, int stride) {
-    const std::int64_t turned = std::int64_t{index} + std::int64_t{steps} * stride;
-    return static_cast<int>(
-        std::clamp<std::int64_t>(turned, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace fw

@@ -34,8 +34,4 @@ std::string FormatRefList(const std::vector<Ref<T>>& refs) {
 int ShowListPage(Transform& content, const std::vector<Ref<GameObject>>& entries, int first, int visible,
                  float entryHeight, float windowTop);
 
-// index + steps × stride, held in an int: turns come from the console too, with any int, and
-// the caller clamps the result to its list.
-int Turned(int index, int steps, int stride = 1);
-
 }  // namespace fw
