@@ -1,6 +1,6 @@
 #include "classic_run/Branch.h"
 
-#include "classic_run/MapInitiate.h"
+#include "classic_run/ForkRoad.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 
@@ -13,19 +13,21 @@ void Branch::Start() {
 
 void Branch::Update() {
     if (!MI || !PlayerTransform || !DetectPoint) return;
-    if (Vector3::Distance(PlayerTransform->Position(), DetectPoint->Position()) >= kDetectDistance) return;
+    if (Vector3::Distance(PlayerTransform->Position(), DetectPoint->Position()) >= DetectDistance) return;
     MI->FixedDirection = Direction;
     // Only the report goes; the marker stays a road cell until its lifetime ends.
     Destroy(this);
 }
 
-void Branch::Ini(int _Direction, MapInitiate* _MI) {
+void Branch::Ini(int _Direction, ForkRoad* _MI) {
     Direction = _Direction;
     MI = _MI;
 }
 
 void Branch::Describe(Fields<Branch>& f) {
-    f.Field("DetectPoint", &Branch::DetectPoint).Field("Direction", &Branch::Direction);
+    f.Field("DetectPoint", &Branch::DetectPoint)
+        .Field("Direction", &Branch::Direction)
+        .Field("DetectDistance", &Branch::DetectDistance);
 }
 
 }  // namespace fw

@@ -1,4 +1,6 @@
-// Sits on a fork's end marker and tells the road generator which arm the walker reached.
+// Sits on a fork's end marker and tells the road generator which arm the walker reached. The
+// same marker serves both runs' roads; the god road's template sets a wider DetectDistance to
+// match its longer cells.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -7,21 +9,22 @@ namespace fw {
 
 template <class T>
 class Fields;
-class MapInitiate;
+class ForkRoad;
 
 class Branch : public Component {
 public:
-    static constexpr float kDetectDistance = 1.2f;  // walker to DetectPoint, all three axes
+    static constexpr float kDetectDistance = 1.2f;  // the classic road's, walker to DetectPoint
 
     Ref<Transform> DetectPoint;       // point of the marker the walker must come near (template)
     Ref<Transform> PlayerTransform;   // the walker, tagged "Player"
     int Direction = 0;                // the arm this marker ends: 0 straight, 1 side
-    Ref<MapInitiate> MI;              // the generator to tell
+    float DetectDistance = kDetectDistance;  // all three axes (template)
+    Ref<ForkRoad> MI;                 // the generator to tell
 
     void Start() override;
     void Update() override;
 
-    void Ini(int _Direction, MapInitiate* _MI);
+    void Ini(int _Direction, ForkRoad* _MI);
 
     static void Describe(Fields<Branch>& f);
 };
