@@ -1,14 +1,11 @@
-// An autoplay bot for the classic run: starts the run from the start panel and taps through the
-// tap area, as a player would, exactly at the corners of the laid road and where it wants to
-// enter a fork's other arm. At a fork it prefers the arm whose pickup is a buff, then a speed
-// pickup, else the straight arm. It uses no randomness, so a seed replays the same run.
+// The classic run's autoplay bot: at a fork it prefers the arm whose pickup is a buff, then a
+// speed pickup, else the straight arm.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "classic_run/RoadBot.h"
 
 namespace fw {
 
@@ -16,25 +13,15 @@ template <class T>
 class Fields;
 class Engine;
 
-class AutoPlayer : public Component {
+class AutoPlayer : public RoadBot {
 public:
-    Vector2 TapPoint{0, -600};                        // a canvas point only the tap area covers
-    std::string StartButton = "Canvas/StartPanel/Panel/Start";  // the start panel's button
-    int Taps = 0;                                     // taps made on the walker
+    AutoPlayer() : RoadBot(1) {}
 
-    // Runs after the walker has moved this frame; a tap queued now turns it before its next
-    // move, so it taps when the next move would carry it further from the corner's centre.
-    void Update() override;
+    static void Describe(Fields<AutoPlayer>& f) { DescribeBot(f); }
 
-    static void Describe(Fields<AutoPlayer>& f);
-
-private:
-    bool hasDecided_ = false;
-    int decidedX_ = 0, decidedZ_ = 0;  // the last cell a turn was decided at
-    bool hasSeen_ = false;
-    int seenX_ = 0, seenZ_ = 0;        // the cell the walker was last taken to be in
-    long startTapFrame_ = -1;
-    void PressStart();
+protected:
+    bool Walker(WalkerView& view) override;
+    int ArmValue(Vector3 cellCentre) override;
 };
 
 // What a bot run did, for the command line and the balance notes.

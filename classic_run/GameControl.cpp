@@ -8,6 +8,7 @@
 #include "classic_run/Fail.h"
 #include "classic_run/ShowNum.h"
 #include "classic_run/Succeed.h"
+#include "classic_run/TapMarker.h"
 #include "foundation/FloatingText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
@@ -181,14 +182,7 @@ void GameControl::KeepText(Text* label) {
     RunTexts.emplace_back(&label->gameObject());
 }
 
-void GameControl::MyTap() {
-    GameObject* marker = Instantiate(TapCircle, transform());
-    if (!marker) return;
-    const Vector2 p = Input::PointerPosition();
-    marker->transform().SetPosition({p.x, p.y, 0});
-    if (!TapSprite.empty())
-        if (auto* image = marker->GetComponentInChildren<Image>()) image->sprite = TapSprite;
-}
+void GameControl::MyTap() { ShowTapMarker(TapCircle, transform(), TapSprite); }
 
 void GameControl::LoadStages(SaveDocument& table) {
     TotalGoal = 0;
@@ -251,15 +245,7 @@ void GameControl::ApplyDecorations() {
     }
 
     // Templates are shared and read-only here, so the chosen look is given to each marker.
-    const std::string& spr = MyD[kTapCircleType].Spr;
-    if (!MyD[kTapCircleType].Exists || spr.empty()) return;
-    if (Resources::SpriteFile(spr)) {
-        TapSprite = spr;
-    } else if (auto m = Resources::LoadMaterial(spr); m && !m->sprite.empty()) {
-        TapSprite = m->sprite;
-    } else {
-        Log::Write("GameControl: no tap-circle sprite " + spr + "; the template's is kept");
-    }
+    TapSprite = TapCircleSprite(MyD[kTapCircleType], "GameControl");
 }
 
 void GameControl::ReadHighestScore() {
