@@ -12,6 +12,7 @@
 #include "app/Simulator.h"
 #include "classic_run/AutoPlayer.h"
 #include "game/GameRegistry.h"
+#include "god_run/GodAutoPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/text/NumberText.h"
@@ -48,6 +49,9 @@ int RunScript(fw::Engine& engine, const std::string& script) {
         // Read like the console's own "seed", so a bad number gets a clear error.
         const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed()
                                                 : static_cast<std::uint64_t>(fw::NumberText::ParseInt64(args));
+        // A god-slaying scene loaded before plays its own run; anything else the classic one.
+        if (fw::GodAutoPlayer::IsGodRunScene(engine))
+            return fw::Summary(fw::RunGodAutoplay(engine, fw::SceneManager::ActiveSceneName(), seed, 1200));
         return fw::Summary(fw::RunClassicAutoplay(engine, seed, 600));
     });
 #ifdef FORKWAY_WITH_WINDOW
@@ -86,7 +90,10 @@ int RunWindowed(fw::Engine& engine, const Options& o) {
         std::cerr << "forkway: scene " << scene << " could not be loaded (see the log)\n";
         return 1;
     }
-    if (o.autoplay) engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+    if (o.autoplay && fw::GodAutoPlayer::IsGodRunScene(engine))
+        engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::GodAutoPlayer>();
+    else if (o.autoplay)
+        engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
     fw::WindowOptions w;
     if (!o.screenshot.empty()) {
         w.frames = o.frames;
@@ -110,12 +117,12 @@ int main(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "run without a window");
     app.add_option("--script", o.script, "console commands from FILE, or - for standard input (headless)");
-    app.add_option("--scene", o.scene, "scene to start in (StartGameScene; ClassicGame with --autoplay)");
+    app.add_option("--scene", o.scene, "scene to start in (StartGameScene; ClassicGame with --autoplay, or a god-run scene such as GodGame)");
     app.add_option("--seed", o.seed, "seed of the random generator")->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder of the save documents and the log");
     app.add_option("--resources", o.resources, "resource folder");
     app.add_option("--now", o.now, "fixed local date-time, like \"2026/1/5 9:00:00\"");
-    app.add_flag("--autoplay", o.autoplay, "let the bot play classic runs");
+    app.add_flag("--autoplay", o.autoplay, "let the bot play the scene's run (classic unless --scene names a god-run scene)");
     app.add_option("--runs", o.runs, "headless autoplay: how many runs, seeds --seed, --seed + 1, ...")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
@@ -172,6 +179,8 @@ int main(int argc, char** argv) {
         if (!simulationDir.empty()) std::cout << "simulation saves kept in " << simulationDir << "\n";
         return rc;
     }
+    if (o.headless && o.autoplay && !o.scene.empty() && fw::IsGodRunScene(engine, o.scene))
+        return fw::RunGodAutoplayBatch(engine, o.scene, o.seed, o.runs, std::cout);
     if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, std::cout);
     if (o.headless) {
         std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";

@@ -1,5 +1,6 @@
 #include "game/GameRegistry.h"
 #include "god_run/AttackObject.h"
+#include "god_run/GodAutoPlayer.h"
 #include "god_run/GodAutoMove.h"
 #include "god_run/GodFail.h"
 #include "god_run/GodGameControl.h"
@@ -19,6 +20,7 @@ void RegisterGodRun(ComponentRegistry& registry) {
     registry.Register<AttackObject>("AttackObject");
     registry.Register<GodObject>("GodObject");
     registry.Register<GodFail>("GodFail");
+    registry.Register<GodAutoPlayer>("GodAutoPlayer");
 }
 
 }  // namespace fw
