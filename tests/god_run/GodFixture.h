@@ -11,6 +11,7 @@
 #include "god_run/GodGameControl.h"
 #include "god_run/GodWeaponControl.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
 namespace fw::test {
