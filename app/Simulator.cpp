@@ -7,6 +7,7 @@
 #include "classic_run/Fail.h"
 #include "classic_run/Succeed.h"
 #include "foundation/SaveStore.h"
+#include "god_run/GodAutoPlayer.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/World.h"
 #include "platform/services/AdService.h"
@@ -96,6 +97,36 @@ bool PlayRun(Engine& engine, std::uint64_t seed) {
     return r.Result == "Succeed";
 }
 
+// The god-slaying scenes a day's god runs go through, and what the table calls them.
+constexpr const char* kGodScenes[] = {"GodGame", "GodGameExam", "GodGameChildren"};
+constexpr int kGodSceneCount = 3;
+
+struct GodDay {
+    int kills[kGodSceneCount] = {};  // best run of the day in each scene
+    float seconds[kGodSceneCount] = {};
+};
+
+// Each god scene's runs; their lottery chances go into the bag the start scene spends.
+GodDay PlayGodRuns(Engine& engine, std::uint64_t seed, int runsEach) {
+    GodDay day;
+    for (int s = 0; s < kGodSceneCount; ++s)
+        for (int run = 0; run < runsEach; ++run) {
+            const GodAutoPlayResult r = RunGodAutoplay(engine, kGodScenes[s], seed + static_cast<std::uint64_t>(s * 10 + run), 1200);
+            if (r.Kills >= day.kills[s]) {
+                day.kills[s] = r.Kills;
+                day.seconds[s] = r.Seconds;
+            }
+        }
+    return day;
+}
+
+int BagStars(const GodWeaponBagManager* bag) {
+    int stars = 0;
+    if (bag)
+        for (int id = 1; id <= bag->GWBTotal; ++id) stars += bag->GWB[static_cast<size_t>(id)].Star;
+    return stars;
+}
+
 // The box screen: open what is ready, watch advertisements for what waits, open again.
 int TendBoxes(Engine& engine, int ads) {
     if (!engine.LoadSceneNow("GodWeapon")) return 0;
@@ -169,9 +200,10 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
     auto clock = std::make_shared<ManualClock>(*DateTime::FromFields(2027, 1, 4, 9, 0, 0));
     engine.SetDateClock(clock);
 
-    out << "simulation: " << plan.days << " days, " << plan.runsPerDay << " classic runs a day, " << plan.boxAdsPerDay
-        << " box advertisements a day, every advertisement watched\n";
-    out << "day | runs won | level | VIP | weapon power | weapon (stars) | decorations owned | boxes opened | ads watched\n";
+    out << "simulation: " << plan.days << " days, " << plan.runsPerDay << " classic runs a day, " << plan.godRunsPerDay
+        << " run of each god-slaying scene a day, " << plan.boxAdsPerDay << " box advertisements a day, every advertisement watched\n";
+    out << "day | runs won | level | VIP | weapon power | weapon (stars) | decorations owned | boxes opened | ads watched"
+           " | gods (kills, seconds): standard, Exam, Children | bag stars\n";
     int boxesOpened = 0;
     for (int day = 1; day <= plan.days; ++day) {
         clock->Set(DateTime::FromFields(2027, 1, 4, 9, 0, 0)->AddDays(day - 1));
@@ -181,6 +213,7 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
             if (PlayRun(engine, seed)) ++wins;
             clock->Advance(TimeSpan::FromHours(1));
         }
+        const GodDay gods = PlayGodRuns(engine, plan.seed * 100000 + 50000 + static_cast<std::uint64_t>(day * 100), plan.godRunsPerDay);
         boxesOpened += TendBoxes(engine, plan.boxAdsPerDay);
         SpendOnProgress(engine);
 
@@ -195,7 +228,10 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
         out << day << " | " << wins << "/" << plan.runsPerDay << " | " << (em ? em->Level : 0) << " | " << SavedVipLevel()
             << " | " << (gwm ? NumberText::Fixed(gwm->Power(), 0) : std::string("-")) << " | "
             << (gwm ? gwm->GW.Name + " (" + NumberText::Int(gwm->GW.Star) + ")" : std::string("-")) << " | " << owned
-            << " | " << boxesOpened << " | " << ads->watched << "\n";
+            << " | " << boxesOpened << " | " << ads->watched << " |";
+        for (int g = 0; g < kGodSceneCount; ++g)
+            out << (g ? ", " : " ") << gods.kills[g] << " " << NumberText::Fixed(gods.seconds[g], 0) << "s";
+        out << " | " << BagStars(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")) << "\n";
     }
     Services::SetAds(nullptr);
     return 0;

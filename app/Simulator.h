@@ -13,6 +13,7 @@ struct SimulationPlan {
     int days = 14;
     int runsPerDay = 6;     // autoplayed classic runs, an hour apart
     int boxAdsPerDay = 2;   // advertisements watched on the box screen
+    int godRunsPerDay = 1;  // autoplayed runs of each god-slaying scene (the standard run and both campaigns)
     std::uint64_t seed = 1;
 };
 
