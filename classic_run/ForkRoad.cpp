@@ -5,10 +5,10 @@
 
 namespace fw {
 namespace {
-constexpr double kStartCellLife = 3;   // the walker leaves the start cell at once
-constexpr int kStraightStart = 5;      // straight cells after the start cell
-constexpr int kArmContinuation = 4;    // cells laid on from the reached arm's end
-constexpr int kArmCells = 2;           // an arm is its cell and its end marker
+constexpr double kStartCellLife = 3;  // the walker leaves the start cell at once
+constexpr int kStraightStart = 5;     // straight cells after the start cell
+constexpr int kArmContinuation = 4;   // cells laid on from the reached arm's end
+constexpr int kArmCells = 2;          // an arm is its cell and its end marker
 }  // namespace
 
 // ---- Each frame
@@ -98,6 +98,8 @@ void ForkRoad::Advance(int direction) {
     MoveCreatePoint();
 }
 
-void ForkRoad::MoveCreatePoint() { CreatePoint->SetPosition(NowPoint); }
+void ForkRoad::MoveCreatePoint() {
+    CreatePoint->SetPosition(NowPoint);
+}
 
 }  // namespace fw

@@ -15,7 +15,7 @@ template <class T>
 class Fields;
 
 class ForkRoad : public Component {
-public:
+  public:
     static constexpr int kStraight = 0;      // direction 0: world +z
     static constexpr int kSide = 1;          // direction 1: world +x
     static constexpr int kNoFork = 2;        // FixedDirection while no arm has been reached
@@ -23,16 +23,16 @@ public:
     // A frame longer than several cells' time lays several cells, but never an unbounded burst.
     static constexpr int kMaxStepsPerFrame = 16;
 
-    Prefab RoadCubepre;                      // road cell
-    Prefab BranchCubepre;                    // fork end marker
-    Ref<Transform> CreatePoint;              // placement point; pieces take its position and rotation
-    float Cooldown = 0;                      // seconds per cell, CellLength / speed
-    float Break = 0;                         // seconds to the next generation step
-    Vector3 NowPoint;                        // the last cell laid
-    Vector3 fix{0, 0.9f, 0};                 // a pickup's offset from its cell
-    float LiveTime = 8;                      // lifetime of cells, pickups and markers
-    int num = 0;                             // generation counter of the stretch, 0 to 13
-    int FixedDirection = kNoFork;            // the arm the walker reached, or kNoFork
+    Prefab RoadCubepre;            // road cell
+    Prefab BranchCubepre;          // fork end marker
+    Ref<Transform> CreatePoint;    // placement point; pieces take its position and rotation
+    float Cooldown = 0;            // seconds per cell, CellLength / speed
+    float Break = 0;               // seconds to the next generation step
+    Vector3 NowPoint;              // the last cell laid
+    Vector3 fix{0, 0.9f, 0};       // a pickup's offset from its cell
+    float LiveTime = 8;            // lifetime of cells, pickups and markers
+    int num = 0;                   // generation counter of the stretch, 0 to 13
+    int FixedDirection = kNoFork;  // the arm the walker reached, or kNoFork
 
     void Update() override;
 
@@ -40,22 +40,22 @@ public:
     void CreateRandom();
     void CreateBranch();
 
-protected:
+  protected:
     explicit ForkRoad(float cellLength) : cellLength_(cellLength) {}
 
     // The run's walking speed in units per second; nothing is laid while it is not positive.
     virtual float Speed() const = 0;
-    virtual void OnStart() {}                // after the start cell, before the straight ones
-    virtual void OnStepBegin() {}            // each generation step, before its cell
-    virtual void OnCellLaid() {}             // after each fixed or random cell
-    virtual void OnRandomCell() {}           // after a random cell has been counted
-    virtual void OnArm(int /*direction*/) {} // on each fork arm's cell, CreatePoint there
-    virtual void OnContinued() {}            // after the four cells continuing a reached arm
+    virtual void OnStart() {}                 // after the start cell, before the straight ones
+    virtual void OnStepBegin() {}             // each generation step, before its cell
+    virtual void OnCellLaid() {}              // after each fixed or random cell
+    virtual void OnRandomCell() {}            // after a random cell has been counted
+    virtual void OnArm(int /*direction*/) {}  // on each fork arm's cell, CreatePoint there
+    virtual void OnContinued() {}             // after the four cells continuing a reached arm
 
     // Lays the start cell and the straight cells from CreatePoint (defaulting to the own object).
     void LayStart();
     GameObject* Place(const Prefab& prefab, Vector3 position, double lifeSeconds);
-    void Advance(int direction);             // NowPoint one cell on, CreatePoint moved there
+    void Advance(int direction);  // NowPoint one cell on, CreatePoint moved there
     void MoveCreatePoint();
     float CellLength() const { return cellLength_; }
 
@@ -73,7 +73,7 @@ protected:
             .template Field<int>("FixedDirection", &ForkRoad::FixedDirection);
     }
 
-private:
+  private:
     float cellLength_;
 };
 

@@ -26,7 +26,9 @@ void RoadBot::Update() {
     auto cellAt = [L](Vector3 p) {
         return Cell{static_cast<int>(std::lround(p.x / L)), static_cast<int>(std::lround(p.z / L))};
     };
-    auto centreOf = [L](Cell c) { return Vector3{static_cast<float>(c.first) * L, 0, static_cast<float>(c.second) * L}; };
+    auto centreOf = [L](Cell c) {
+        return Vector3{static_cast<float>(c.first) * L, 0, static_cast<float>(c.second) * L};
+    };
 
     const Vector3 p = w.position;
     const bool alongZ = std::fabs(w.direction.z) > std::fabs(w.direction.x);
@@ -34,7 +36,8 @@ void RoadBot::Update() {
     const Cell decided{decidedX_, decidedZ_};
     // A frame longer than the last one can carry the walker past a centre into the next cell
     // before it was decided; it is most often still standing on that cell, so it is decided now.
-    const bool passed = hasSeen_ && here != Cell{seenX_, seenZ_} && !(hasDecided_ && Cell{seenX_, seenZ_} == decided);
+    const bool passed =
+        hasSeen_ && here != Cell{seenX_, seenZ_} && !(hasDecided_ && Cell{seenX_, seenZ_} == decided);
     const Cell at = passed ? Cell{seenX_, seenZ_} : here;
     hasSeen_ = true;
     seenX_ = at.first;
@@ -52,7 +55,8 @@ void RoadBot::Update() {
     decidedZ_ = at.second;
 
     std::set<Cell> road;
-    for (GameObject* o : Engine::Current().ActiveScene().FindAllWithTag(kRoadTag)) road.insert(cellAt(o->transform().Position()));
+    for (GameObject* o : Engine::Current().ActiveScene().FindAllWithTag(kRoadTag))
+        road.insert(cellAt(o->transform().Position()));
     const Cell ahead = alongZ ? Cell{at.first, at.second + 1} : Cell{at.first + 1, at.second};
     const Cell side = alongZ ? Cell{at.first + 1, at.second} : Cell{at.first, at.second + 1};
     const bool canAhead = road.contains(ahead), canSide = road.contains(side);

@@ -15,7 +15,7 @@ template <class T>
 class Fields;
 
 class RoadBot : public Component {
-public:
+  public:
     Vector2 TapPoint{0, -600};                                  // a canvas point only the tap area covers
     std::string StartButton = "Canvas/StartPanel/Panel/Start";  // the start panel's button
     int Taps = 0;                                               // taps made on the walker
@@ -24,7 +24,7 @@ public:
     // move, so it taps when the next move would carry it further from the corner's centre.
     void Update() override;
 
-protected:
+  protected:
     explicit RoadBot(float cellLength) : cellLength_(cellLength) {}
 
     struct WalkerView {
@@ -44,12 +44,12 @@ protected:
             .template Field<int>("Taps", &RoadBot::Taps);
     }
 
-private:
+  private:
     float cellLength_;
     bool hasDecided_ = false;
     int decidedX_ = 0, decidedZ_ = 0;  // the last cell a turn was decided at
     bool hasSeen_ = false;
-    int seenX_ = 0, seenZ_ = 0;        // the cell the walker was last taken to be in
+    int seenX_ = 0, seenZ_ = 0;  // the cell the walker was last taken to be in
     long startTapFrame_ = -1;
     void PressStart();
 };

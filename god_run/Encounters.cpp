@@ -1,9 +1,9 @@
 // The god road's two encounters, the attack pickup and the god block.
+#include "foundation/FloatingText.h"
 #include "god_run/AttackObject.h"
 #include "god_run/GodGameControl.h"
 #include "god_run/GodObject.h"
 #include "god_run/GodWeaponControl.h"
-#include "foundation/FloatingText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
@@ -38,8 +38,8 @@ bool Ready(E& e) {
     return e.GGC && e.GGC->GameStatus && e.GGC->GR;
 }
 
-Text* Show(const Prefab& t, Transform* canvas, GodGameControl& gc, const std::string& text, Color color, float offset,
-           double life) {
+Text* Show(const Prefab& t, Transform* canvas, GodGameControl& gc, const std::string& text, Color color,
+           float offset, double life) {
     if (!canvas) return nullptr;
     Text* label = ShowFloatingText(t, *canvas, text, kLabelFontSize, color, offset, life);
     gc.KeepText(label);
@@ -49,7 +49,9 @@ Text* Show(const Prefab& t, Transform* canvas, GodGameControl& gc, const std::st
 
 // ---- Attack pickup
 
-void AttackObject::Start() { FindRun(*this); }
+void AttackObject::Start() {
+    FindRun(*this);
+}
 
 void AttackObject::Ini(float _Damage, bool _IsDouble) {
     Damage = _Damage;
@@ -60,8 +62,10 @@ void AttackObject::Release() {
     if (released_ || !Ready(*this)) return;
     released_ = true;
     GodGameControl& gc = *GGC;
-    Show(T, CanvasTransform.Get(), gc, IsDouble ? kCriticalLabel : kNormalLabel, Color::Red(), 0, kAttackTextLife);
-    Show(T, CanvasTransform.Get(), gc, NumberText::Fixed(Damage, 2), Color::White(), kAttackValueOffset, kAttackTextLife);
+    Show(T, CanvasTransform.Get(), gc, IsDouble ? kCriticalLabel : kNormalLabel, Color::Red(), 0,
+         kAttackTextLife);
+    Show(T, CanvasTransform.Get(), gc, NumberText::Fixed(Damage, 2), Color::White(), kAttackValueOffset,
+         kAttackTextLife);
     if (IsDouble) gc.GR->Double += 1;
     Destroy(&gameObject());
     if (gc.GWC) gc.GWC->Attack();
@@ -71,14 +75,20 @@ void AttackObject::Release() {
 }
 
 void AttackObject::Describe(Fields<AttackObject>& f) {
-    f.Field("T", &AttackObject::T).Field("Damage", &AttackObject::Damage).Field("IsDouble", &AttackObject::IsDouble);
+    f.Field("T", &AttackObject::T)
+        .Field("Damage", &AttackObject::Damage)
+        .Field("IsDouble", &AttackObject::IsDouble);
 }
 
 // ---- God block
 
-void GodObject::Start() { FindRun(*this); }
+void GodObject::Start() {
+    FindRun(*this);
+}
 
-void GodObject::Ini(float _Damage) { Damage = _Damage; }
+void GodObject::Ini(float _Damage) {
+    Damage = _Damage;
+}
 
 void GodObject::Release() {
     if (released_ || !Ready(*this)) return;
@@ -86,8 +96,9 @@ void GodObject::Release() {
     GodGameControl& gc = *GGC;
     const float hit = gc.GWC ? gc.GWC->GetAttacked(Damage) : Damage;
     const float loss = gc.MyGW.ReceiveDamage(hit);
-    Show(T, CanvasTransform.Get(), gc, loss == 0 ? std::string(kImmuneLabel) : "-" + NumberText::Fixed(loss, 2),
-         Color::Red(), kHitOffset, kHitTextLife);
+    Show(T, CanvasTransform.Get(), gc,
+         loss == 0 ? std::string(kImmuneLabel) : "-" + NumberText::Fixed(loss, 2), Color::Red(), kHitOffset,
+         kHitTextLife);
     Destroy(&gameObject());
     gc.GR->God += 1;
 }

@@ -34,7 +34,8 @@ void GodAutoMove::Start() {
     if (GGC) FootPrintId = GGC->FootPrintId;
     const std::string path = kFootPrintMaterialPrefix + NumberText::Int(FootPrintId);
     FootPrintMaterial = Resources::LoadMaterial(path);
-    if (!FootPrintMaterial) Log::Write("GodAutoMove: no footprint material " + path + "; the template's is kept");
+    if (!FootPrintMaterial)
+        Log::Write("GodAutoMove: no footprint material " + path + "; the template's is kept");
     if (!MarkDotPre) MarkDotPre = Resources::LoadTemplate(kMarkDotTemplate);
     Direction = kStraight;
 }
@@ -51,7 +52,8 @@ void GodAutoMove::Update() {
         Transform& t = transform();
         if (GameObject* dot = Instantiate(MarkDotPre, t.Position() - fix, t.Rotation())) {
             if (FootPrintMaterial)
-                for (MeshRenderer* r : dot->GetComponentsInChildren<MeshRenderer>()) r->SetMaterial(*FootPrintMaterial);
+                for (MeshRenderer* r : dot->GetComponentsInChildren<MeshRenderer>())
+                    r->SetMaterial(*FootPrintMaterial);
             Destroy(dot, kFootPrintLife);
         }
         Break = Cooldown;

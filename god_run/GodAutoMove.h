@@ -17,7 +17,7 @@ class Fields;
 class GodGameControl;
 
 class GodAutoMove : public Component {
-public:
+  public:
     // In the character's own frame, as on the classic road: (0, 0, -1) walks world +z.
     static constexpr Vector3 kStraight{0, 0, -1};
     static constexpr Vector3 kSide{-1, 0, 0};
@@ -26,7 +26,8 @@ public:
     Vector3 fix{0, 0.49f, 0};                   // footprint offset below the character's centre
     Ref<GodGameControl> GGC;                    // the battle controller
     int FootPrintId = 0;                        // chosen footprint decoration
-    std::optional<Material> FootPrintMaterial;  // "Material/2/<id>", the classic run's footprint look; absent keeps the template's
+    std::optional<Material> FootPrintMaterial;  // "Material/2/<id>", the classic run's footprint look; absent
+                                                // keeps the template's
     Prefab MarkDotPre;                          // footprint, "Prefabs/GodMarkDot"
     float Cooldown = 0;                         // seconds per footprint
     float Break = 0;                            // seconds to the next footprint
@@ -36,17 +37,17 @@ public:
     void Update() override;
     void OnCollisionEnter(Collision& collision) override;
 
-    void Click();                               // the tap area's action
+    void Click();  // the tap area's action
 
     static void Describe(Fields<GodAutoMove>& f);
 };
 
 // Gives the character's body the chosen hero look once the controller has read it.
 class GodPlayerStat : public Component {
-public:
-    int HeroId = 0;                             // 0 until applied
+  public:
+    int HeroId = 0;  // 0 until applied
     Ref<GodGameControl> GGC;
-    std::optional<Material> HeroMaterial;       // "Material/1/<id>"
+    std::optional<Material> HeroMaterial;  // "Material/1/<id>"
 
     void Start() override;
     void Update() override;

@@ -54,7 +54,8 @@ std::string Summary(const GodAutoPlayResult& r) {
            " chances=" + NumberText::Int(r.Chances) + " exp=" + NumberText::General(r.Exp);
 }
 
-GodAutoPlayResult RunGodAutoplay(Engine& engine, const std::string& scene, std::uint64_t seed, float maxSeconds) {
+GodAutoPlayResult RunGodAutoplay(Engine& engine, const std::string& scene, std::uint64_t seed,
+                                 float maxSeconds) {
     GodAutoPlayResult result;
     result.Seed = seed;
     result.Scene = scene;
@@ -104,20 +105,24 @@ bool IsGodRunScene(Engine& engine, const std::string& scene) {
     return engine.LoadSceneNow(scene) && GodAutoPlayer::IsGodRunScene(engine);
 }
 
-int RunGodAutoplayBatch(Engine& engine, const std::string& scene, std::uint64_t seed, int runs, std::ostream& out) {
+int RunGodAutoplayBatch(Engine& engine, const std::string& scene, std::uint64_t seed, int runs,
+                        std::ostream& out) {
     int wins = 0, ended = 0;
     std::vector<float> seconds;
     std::vector<int> kills;
     for (int i = 0; i < runs; ++i) {
-        const GodAutoPlayResult r = RunGodAutoplay(engine, scene, seed + static_cast<std::uint64_t>(i), kMaxRunSeconds);
+        const GodAutoPlayResult r =
+            RunGodAutoplay(engine, scene, seed + static_cast<std::uint64_t>(i), kMaxRunSeconds);
         out << Summary(r) << "\n";
         if (r.Result == "Won") ++wins;
         if (r.Result == "Won" || r.Result == "Lost") ++ended;
         seconds.push_back(r.Seconds);
         kills.push_back(r.Kills);
     }
-    out << "runs=" << runs << " wins=" << wins << " win-rate=" << NumberText::Fixed(runs ? 100.0 * wins / runs : 0.0, 0)
-        << "% median-kills=" << Median(kills) << " median-seconds=" << NumberText::Fixed(Median(seconds), 1) << "\n";
+    out << "runs=" << runs << " wins=" << wins
+        << " win-rate=" << NumberText::Fixed(runs ? 100.0 * wins / runs : 0.0, 0)
+        << "% median-kills=" << Median(kills) << " median-seconds=" << NumberText::Fixed(Median(seconds), 1)
+        << "\n";
     return ended == runs ? 0 : 1;
 }
 

@@ -16,7 +16,7 @@ class Fields;
 class Engine;
 
 class GodAutoPlayer : public RoadBot {
-public:
+  public:
     GodAutoPlayer();
 
     static void Describe(Fields<GodAutoPlayer>& f) { DescribeBot(f); }
@@ -24,7 +24,7 @@ public:
     // A scene that holds a god-slaying run, so the bot that plays it is this one.
     static bool IsGodRunScene(Engine& engine);
 
-protected:
+  protected:
     bool Walker(WalkerView& view) override;
     int ArmValue(Vector3 cellCentre) override;
 };
@@ -33,12 +33,12 @@ protected:
 struct GodAutoPlayResult {
     std::uint64_t Seed = 0;
     std::string Scene;
-    std::string Result;   // "Won" (every god), "Lost", "Unfinished" (time ran out) or "NoRun"
+    std::string Result;  // "Won" (every god), "Lost", "Unfinished" (time ran out) or "NoRun"
     int Kills = 0;
-    int Gods = 0;         // gods in the list
-    float Seconds = 0;    // GodResult.LiveTime
+    int Gods = 0;       // gods in the list
+    float Seconds = 0;  // GodResult.LiveTime
     int Taps = 0;
-    int Chances = 0;      // lottery chances granted
+    int Chances = 0;  // lottery chances granted
     float Exp = 0;
 };
 
@@ -47,7 +47,8 @@ std::string Summary(const GodAutoPlayResult& r);
 
 // Loads the scene into the engine, reseeded with `seed`, attaches the bot and steps frames
 // until the run ends or maxSeconds of frames have passed.
-GodAutoPlayResult RunGodAutoplay(Engine& engine, const std::string& scene, std::uint64_t seed, float maxSeconds);
+GodAutoPlayResult RunGodAutoplay(Engine& engine, const std::string& scene, std::uint64_t seed,
+                                 float maxSeconds);
 
 }  // namespace fw
 
@@ -58,6 +59,7 @@ bool IsGodRunScene(Engine& engine, const std::string& scene);
 
 // Plays `runs` god runs of the scene with seeds seed, seed + 1, ..., one summary line each,
 // then the distribution. Returns the process exit code (0 when every run reached an end).
-int RunGodAutoplayBatch(Engine& engine, const std::string& scene, std::uint64_t seed, int runs, std::ostream& out);
+int RunGodAutoplayBatch(Engine& engine, const std::string& scene, std::uint64_t seed, int runs,
+                        std::ostream& out);
 
 }  // namespace fw

@@ -20,9 +20,13 @@ struct Threshold {
 constexpr Threshold kExamKeys[] = {{3, "CampaignExam001"}, {8, "CampaignExam002"}};
 constexpr Threshold kGodKeys[] = {{5, "TuShen001"}, {10, "TuShen002"}, {15, "TuShen003"}, {20, "TuShen004"}};
 
-std::string Two(float v) { return NumberText::Fixed(v, 2); }
+std::string Two(float v) {
+    return NumberText::Fixed(v, 2);
+}
 // Per second of a run that lasted no time is 0, not NaN.
-float PerSecond(float amount, float seconds) { return seconds > 0 ? amount / seconds : 0; }
+float PerSecond(float amount, float seconds) {
+    return seconds > 0 ? amount / seconds : 0;
+}
 }  // namespace
 
 void GodFail::Awake() {
@@ -78,7 +82,9 @@ void GodFail::CheckAchieve() {
     for (const std::string& key : AchievementsFor(GR->Kill, GR->Campaign)) MyAc->Achieve(key);
 }
 
-void GodFail::ReloadGame() { SceneManager::LoadSceneAsync(kStartScene); }
+void GodFail::ReloadGame() {
+    SceneManager::LoadSceneAsync(kStartScene);
+}
 
 std::vector<std::string> GodFail::AchievementsFor(int kills, const std::string& campaign) {
     std::vector<std::string> keys;
@@ -86,8 +92,10 @@ std::vector<std::string> GodFail::AchievementsFor(int kills, const std::string& 
         for (const Threshold& t : table)
             if (kills >= t.kills) keys.emplace_back(t.key);
     };
-    if (campaign == kExamCampaign) add(kExamKeys);
-    else add(kGodKeys);
+    if (campaign == kExamCampaign)
+        add(kExamKeys);
+    else
+        add(kGodKeys);
     return keys;
 }
 

@@ -19,20 +19,20 @@ class Text;
 class Achievement;
 
 class GodFail : public Component {
-public:
+  public:
     static constexpr int kStatLines = 9;  // T[0] to T[8], first in the panel's hierarchy
 
-    std::vector<Ref<Text>> T;   // every text under the panel, hierarchy order
-    Ref<Text> TT;               // the god-name line (template)
-    Ref<Text> Exp;              // the experience granted (template)
-    Ref<Text> AC;               // the lottery chances granted (template)
-    float ShowTime = 2;         // seconds over which the names are shown (template)
-    int GodId = 1;              // the name being shown, from 1
-    int Kill = 0;               // names to show
-    float Timer = 0;            // seconds since the last name change
-    float ChangeName = 0;       // seconds per name
+    std::vector<Ref<Text>> T;  // every text under the panel, hierarchy order
+    Ref<Text> TT;              // the god-name line (template)
+    Ref<Text> Exp;             // the experience granted (template)
+    Ref<Text> AC;              // the lottery chances granted (template)
+    float ShowTime = 2;        // seconds over which the names are shown (template)
+    int GodId = 1;             // the name being shown, from 1
+    int Kill = 0;              // names to show
+    float Timer = 0;           // seconds since the last name change
+    float ChangeName = 0;      // seconds per name
     std::shared_ptr<GodResult> GR;
-    Ref<Achievement> MyAc;      // on "Canvas"
+    Ref<Achievement> MyAc;  // on "Canvas"
 
     void Awake() override;
     // Runs on the real frame time: the run has stopped the game's.
@@ -40,7 +40,7 @@ public:
 
     void Ini(std::shared_ptr<GodResult> _GR);
     void CheckAchieve();
-    void ReloadGame();          // the button: back to the start scene
+    void ReloadGame();  // the button: back to the start scene
 
     // The achievement keys k kills reach: "CampaignExam00n" in the campaign "Exam",
     // "TuShen00n" in every other run.
@@ -48,7 +48,7 @@ public:
 
     static void Describe(Fields<GodFail>& f);
 
-private:
+  private:
     void SetLine(int i, const std::string& text);
 };
 

@@ -40,7 +40,9 @@ constexpr int kChanceBands[][2] = {{3, 1}, {6, 2}, {8, 3}};
 constexpr int kBandedUpTo = 10;
 constexpr int kPerKillOffset = 7;
 
-std::string Whole(float v) { return NumberText::Fixed(v, 0); }
+std::string Whole(float v) {
+    return NumberText::Fixed(v, 0);
+}
 
 void PlaceBar(RectTransform* bar, float health, float maxHealth) {
     if (!bar) return;
@@ -79,7 +81,8 @@ void GodGameControl::Start() {
     if (GodTotal() == 0) {
         // Without a god there is nothing to fight, and a stand-in god's kill would grant rewards.
         Log::Write(std::string("GodGameControl: ") +
-                   (GWM ? "the god list " + GWM->GodDocument() + " holds no god" : "no GodWeaponManager in the scene") +
+                   (GWM ? "the god list " + GWM->GodDocument() + " holds no god"
+                        : "no GodWeaponManager in the scene") +
                    "; the run ends at once with no kill");
         MoveSpeed = 0;
         EndGame();
@@ -121,8 +124,10 @@ void GodGameControl::EndGame() {
     ShowDisplay();
 
     const int chances = ChancesFor(GR->Kill, !GR->Campaign.empty());
-    if (GWBM) GWBM->AlterChances(chances);
-    else Log::Write("GodGameControl: no GodWeaponBagManager; the lottery chances are not granted");
+    if (GWBM)
+        GWBM->AlterChances(chances);
+    else
+        Log::Write("GodGameControl: no GodWeaponBagManager; the lottery chances are not granted");
     GR->AC = chances;
 
     GameObject* panel = Instantiate(Failpre, transform());
@@ -131,8 +136,10 @@ void GodGameControl::EndGame() {
     else
         Log::Write("GodGameControl: the result panel " + Failpre.path + " is missing");
 
-    if (EM) EM->AddExp(GR->Exp);
-    else Log::Write("GodGameControl: no ExpManager; the experience is not granted");
+    if (EM)
+        EM->AddExp(GR->Exp);
+    else
+        Log::Write("GodGameControl: no ExpManager; the experience is not granted");
 }
 
 void GodGameControl::StopGame() {
@@ -142,14 +149,18 @@ void GodGameControl::StopGame() {
     if (StopPic) Instantiate(StopPic, transform());
 }
 
-void GodGameControl::MyTap() { ShowTapMarker(TapCircle, transform(), TapSprite); }
+void GodGameControl::MyTap() {
+    ShowTapMarker(TapCircle, transform(), TapSprite);
+}
 
 God* GodGameControl::CurrentGod() {
     if (!GameStatus || GodId < 1 || GodId > GodTotal()) return nullptr;
     return &MyGod;
 }
 
-int GodGameControl::GodTotal() const { return GWM ? std::min(GWM->GodTotal, GodWeaponManager::kGods - 1) : 0; }
+int GodGameControl::GodTotal() const {
+    return GWM ? std::min(GWM->GodTotal, GodWeaponManager::kGods - 1) : 0;
+}
 
 void GodGameControl::KeepText(Text* label) {
     if (!label) return;
@@ -161,7 +172,8 @@ void GodGameControl::KeepText(Text* label) {
     runTexts_.emplace_back(&label->gameObject());
 }
 
-void GodGameControl::ShowText(const std::string& text, float fontSize, Color color, float offsetY, double lifeSeconds) {
+void GodGameControl::ShowText(const std::string& text, float fontSize, Color color, float offsetY,
+                              double lifeSeconds) {
     KeepText(ShowFloatingText(Textpre, transform(), text, fontSize, color, offsetY, lifeSeconds));
 }
 
@@ -195,8 +207,8 @@ void GodGameControl::ApplyDecorations() {
 
 void GodGameControl::DefeatGod() {
     ShowText(MyGod.Name, kGodNameFontSize, Color::Highlight(), kGodNameOffset, kDefeatedLife);
-    ShowText(kDefeatedText + NumberText::General(MyGod.Exp), kDefeatedFontSize, Color::White(), kDefeatedOffset,
-             kDefeatedLife);
+    ShowText(kDefeatedText + NumberText::General(MyGod.Exp), kDefeatedFontSize, Color::White(),
+             kDefeatedOffset, kDefeatedLife);
     GR->GodName[static_cast<size_t>(GodId)] = MyGod.Name;
     GR->Kill += 1;
     GR->Exp += MyGod.Exp;
@@ -246,14 +258,21 @@ void GodGameControl::Describe(Fields<GodGameControl>& f) {
         .Field("Failpre", &GodGameControl::Failpre)
         .Derived("GodId", &GodGameControl::GodId)
         .Derived("GameStatus", &GodGameControl::GameStatus)
-        .Custom("GodHealth", [](GodGameControl& c, std::string_view v) { c.MyGod.Health = NumberText::ParseFloat(v); },
-                [](const GodGameControl& c) { return NumberText::General(c.MyGod.Health); })
-        .Custom("WeaponHealth", [](GodGameControl& c, std::string_view v) { c.MyGW.Health = NumberText::ParseFloat(v); },
-                [](const GodGameControl& c) { return NumberText::General(c.MyGW.Health); })
-        .Custom("GodName", [](GodGameControl&, std::string_view) { throw FieldError("GodName follows GodId"); },
-                [](const GodGameControl& c) { return c.MyGod.Name; })
-        .Custom("Kills", [](GodGameControl&, std::string_view) { throw FieldError("Kills is counted by the run"); },
-                [](const GodGameControl& c) { return c.GR ? NumberText::Int(c.GR->Kill) : std::string("0"); })
+        .Custom(
+            "GodHealth",
+            [](GodGameControl& c, std::string_view v) { c.MyGod.Health = NumberText::ParseFloat(v); },
+            [](const GodGameControl& c) { return NumberText::General(c.MyGod.Health); })
+        .Custom(
+            "WeaponHealth",
+            [](GodGameControl& c, std::string_view v) { c.MyGW.Health = NumberText::ParseFloat(v); },
+            [](const GodGameControl& c) { return NumberText::General(c.MyGW.Health); })
+        .Custom(
+            "GodName", [](GodGameControl&, std::string_view) { throw FieldError("GodName follows GodId"); },
+            [](const GodGameControl& c) { return c.MyGod.Name; })
+        .Custom(
+            "Kills",
+            [](GodGameControl&, std::string_view) { throw FieldError("Kills is counted by the run"); },
+            [](const GodGameControl& c) { return c.GR ? NumberText::Int(c.GR->Kill) : std::string("0"); })
         .Method("StopGame", &GodGameControl::StopGame)
         .Method("MyTap", &GodGameControl::MyTap);
 }

@@ -34,45 +34,45 @@ class GodWeaponBagManager;
 class GodWeaponControl;
 
 class GodGameControl : public Component {
-public:
+  public:
     static constexpr int kDecorations = 10;  // MyD entries, indexed by decoration type
     static constexpr float kBarWidth = 900;  // full width of both health bars
 
-    Ref<Image> GodImage;                     // picture of the current god (scene)
-    Ref<Text> T0, T1, T2;                    // god name, god health, weapon health (scene)
-    Ref<RectTransform> ChangeTrans0;         // god health bar (scene)
-    Ref<RectTransform> ChangeTrans1;         // weapon health bar (scene)
-    Ref<GameObject> Player;                  // the walking character
-    Prefab StopPic;                          // pause panel (scene)
-    float BasicMoveSpeed = 3.5f;             // base walking speed, units per second (scene)
-    float BasicExpRate = 1;                  // base experience factor (scene; not applied)
-    float ExpRate = 0;                       // with the decorations' bonuses (not applied)
+    Ref<Image> GodImage;                         // picture of the current god (scene)
+    Ref<Text> T0, T1, T2;                        // god name, god health, weapon health (scene)
+    Ref<RectTransform> ChangeTrans0;             // god health bar (scene)
+    Ref<RectTransform> ChangeTrans1;             // weapon health bar (scene)
+    Ref<GameObject> Player;                      // the walking character
+    Prefab StopPic;                              // pause panel (scene)
+    float BasicMoveSpeed = 3.5f;                 // base walking speed, units per second (scene)
+    float BasicExpRate = 1;                      // base experience factor (scene; not applied)
+    float ExpRate = 0;                           // with the decorations' bonuses (not applied)
     int HeroId = 0, FootPrintId = 0, MapId = 0;  // chosen decorations of types 1, 2 and 3
-    int GodId = 1;                           // the current god's index in the list, from 1
-    float MoveSpeed = 0;                     // BasicMoveSpeed plus the decorations' bonuses
-    Prefab TapCircle, Textpre, Failpre;      // "Prefabs/TapCircle", "Prefabs/Text", "Prefabs/GodFail"
-    bool GameStatus = false;                 // the run is going
+    int GodId = 1;                               // the current god's index in the list, from 1
+    float MoveSpeed = 0;                         // BasicMoveSpeed plus the decorations' bonuses
+    Prefab TapCircle, Textpre, Failpre;          // "Prefabs/TapCircle", "Prefabs/Text", "Prefabs/GodFail"
+    bool GameStatus = false;                     // the run is going
     Ref<DecorationManager> DM;
     Ref<ExpManager> EM;
     Ref<GodWeaponManager> GWM;
     Ref<GodWeaponBagManager> GWBM;
-    Ref<GodWeaponControl> GWC;               // on the same object
+    Ref<GodWeaponControl> GWC;                 // on the same object
     std::array<Decoration, kDecorations> MyD;  // chosen decoration per type
-    God MyGod;                               // the god being fought, at the health it has left
-    GodWeapon MyGW;                          // the weapon in this battle
-    std::shared_ptr<GodResult> GR;           // the run's tally, shared with the result panel
-    std::string TapSprite;                   // sprite of the chosen tap circle, "" for the template's
+    God MyGod;                                 // the god being fought, at the health it has left
+    GodWeapon MyGW;                            // the weapon in this battle
+    std::shared_ptr<GodResult> GR;             // the run's tally, shared with the result panel
+    std::string TapSprite;                     // sprite of the chosen tap circle, "" for the template's
 
     void Start() override;
     void Update() override;
 
-    void EndGame();                          // ends the run once; only the battle step calls it
-    void StopGame();                         // pause button: time scale 0 and the pause panel
-    void MyTap();                            // a tap marker at the pointer
+    void EndGame();   // ends the run once; only the battle step calls it
+    void StopGame();  // pause button: time scale 0 and the pause panel
+    void MyTap();     // a tap marker at the pointer
 
     // The god being fought, or none once every god is defeated or the run has ended.
     God* CurrentGod();
-    int GodTotal() const;                    // gods in the list, 0 without a manager
+    int GodTotal() const;  // gods in the list, 0 without a manager
     // A floating text of the run: it goes when the run ends, so none stays over the result panel.
     void KeepText(Text* label);
     void ShowText(const std::string& text, float fontSize, Color color, float offsetY, double lifeSeconds);
@@ -82,7 +82,7 @@ public:
 
     static void Describe(Fields<GodGameControl>& f);
 
-private:
+  private:
     bool ended_ = false;
     std::vector<Ref<GameObject>> runTexts_;
 

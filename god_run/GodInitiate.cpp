@@ -36,7 +36,9 @@ void GodInitiate::Start() {
     LayStart();
 }
 
-float GodInitiate::Speed() const { return GGC && GGC->GameStatus ? GGC->MoveSpeed : 0; }
+float GodInitiate::Speed() const {
+    return GGC && GGC->GameStatus ? GGC->MoveSpeed : 0;
+}
 
 void GodInitiate::OnRandomCell() {
     if (Random::Range(0, kAttackDraws) < kAttackHits) CreateAttack();
@@ -59,7 +61,8 @@ void GodInitiate::CreateGod(int i) {
     const God* god = GGC->CurrentGod();
     float damage = 0;
     if (god) {
-        const float low = std::min(god->MinDamage, god->MaxDamage), high = std::max(god->MinDamage, god->MaxDamage);
+        const float low = std::min(god->MinDamage, god->MaxDamage),
+                    high = std::max(god->MinDamage, god->MaxDamage);
         damage = Random::Range(low, high);
     }
     if (!block) return;

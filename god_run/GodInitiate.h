@@ -14,23 +14,23 @@ class GodGameControl;
 
 // Road cell "Prefabs/GodRoad", fork end marker "Prefabs/GodBranch".
 class GodInitiate : public ForkRoad {
-public:
+  public:
     static constexpr float kCellLength = 2;
 
     GodInitiate() : ForkRoad(kCellLength) {}
 
-    Prefab Godpre;                 // god block, "Prefabs/God"
-    Prefab Attackpre;              // attack pickup, "Prefabs/Attack"
-    Ref<GodGameControl> GGC;       // the battle controller, tagged "GodGameController"
+    Prefab Godpre;            // god block, "Prefabs/God"
+    Prefab Attackpre;         // attack pickup, "Prefabs/Attack"
+    Ref<GodGameControl> GGC;  // the battle controller, tagged "GodGameController"
 
     void Start() override;
 
-    void CreateGod(int i);         // a god block on the arm cell at CreatePoint; arm 1 turned 90°
-    void CreateAttack();           // an attack pickup on the cell at CreatePoint
+    void CreateGod(int i);  // a god block on the arm cell at CreatePoint; arm 1 turned 90°
+    void CreateAttack();    // an attack pickup on the cell at CreatePoint
 
     static void Describe(Fields<GodInitiate>& f);
 
-protected:
+  protected:
     // Only while the run is going: an ended run lays nothing even if time moves again.
     float Speed() const override;
     void OnRandomCell() override;

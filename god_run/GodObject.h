@@ -12,13 +12,13 @@ class Fields;
 class GodGameControl;
 
 class GodObject : public Component {
-public:
+  public:
     Ref<Transform> PlayerTransform;  // the walker, tagged "Player"
     Ref<Transform> CanvasTransform;  // "Canvas", parent of the texts
     Ref<GodGameControl> GGC;         // the battle controller on "Canvas"
     Prefab T;                        // "Prefabs/Text"
     float Damage = 0;
-    bool IsDouble = false;           // not used by god blocks
+    bool IsDouble = false;  // not used by god blocks
 
     void Start() override;
 
@@ -28,7 +28,7 @@ public:
 
     static void Describe(Fields<GodObject>& f);
 
-private:
+  private:
     bool released_ = false;
 };
 

@@ -27,7 +27,9 @@ constexpr double kTickTextLife = 0.7;
 constexpr double kExtraTextLife = 1;
 constexpr double kReducedTextLife = 1.5;
 
-std::string TwoDecimals(float v) { return NumberText::Fixed(v, 2); }
+std::string TwoDecimals(float v) {
+    return NumberText::Fixed(v, 2);
+}
 }  // namespace
 
 void GodWeaponControl::Start() {
@@ -76,7 +78,9 @@ GodWeaponControl::ClockEffect GodWeaponControl::ClockEffectOf(const std::string&
 
 // ---- Helpers
 
-God* GodWeaponControl::CurGod() const { return GGC ? GGC->CurrentGod() : nullptr; }
+God* GodWeaponControl::CurGod() const {
+    return GGC ? GGC->CurrentGod() : nullptr;
+}
 
 void GodWeaponControl::Tick(ClockEffect effect) {
     ++Count;

@@ -16,23 +16,23 @@ class GodWeaponManager;
 struct God;
 
 class GodWeaponControl : public Component {
-public:
+  public:
     static constexpr float kMinHit = 0.01f;  // a reduced hit never falls below
 
-    Ref<GodWeaponManager> GWM;   // found by name
-    Ref<GodGameControl> GGC;     // the controller on the same object
-    Prefab Textpre;              // "Prefabs/Text"
-    float Break = 0;             // seconds to the next effect tick
-    float Cooldown = 1;          // effect period
-    int Count = 0;               // ticks fired
+    Ref<GodWeaponManager> GWM;  // found by name
+    Ref<GodGameControl> GGC;    // the controller on the same object
+    Prefab Textpre;             // "Prefabs/Text"
+    float Break = 0;            // seconds to the next effect tick
+    float Cooldown = 1;         // effect period
+    int Count = 0;              // ticks fired
 
     void Start() override;
     // The clock runs only while the run is going and time moves, so nothing fires behind the
     // start panel or in a pause; the first tick comes with the run's first moving frame.
     void Update() override;
 
-    void Attack();                       // before each attack pickup's own damage
-    float GetAttacked(float Damage);     // a god block's hit, before the weapon's ReceiveDamage
+    void Attack();                    // before each attack pickup's own damage
+    float GetAttacked(float Damage);  // a god block's hit, before the weapon's ReceiveDamage
 
     // The clock effect's kind for a weapon name; kNone for a weapon without one.
     enum class ClockEffect { kNone, kPercentDamage, kFixedDamage, kHeal };
@@ -40,7 +40,7 @@ public:
 
     static void Describe(Fields<GodWeaponControl>& f);
 
-private:
+  private:
     God* CurGod() const;
     void Tick(ClockEffect effect);
     void ShowEffect(const std::string& text, Color color, double lifeSeconds);

@@ -1,7 +1,7 @@
 #include "game/GameRegistry.h"
 #include "god_run/AttackObject.h"
-#include "god_run/GodAutoPlayer.h"
 #include "god_run/GodAutoMove.h"
+#include "god_run/GodAutoPlayer.h"
 #include "god_run/GodFail.h"
 #include "god_run/GodGameControl.h"
 #include "god_run/GodInitiate.h"

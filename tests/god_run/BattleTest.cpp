@@ -21,9 +21,9 @@ TEST(Battle, LotteryChancesByKills) {
         bool campaign;
         int chances;
     };
-    for (const Case c : {Case{0, false, 0}, Case{2, false, 0}, Case{3, false, 1}, Case{5, false, 1}, Case{6, false, 2},
-                         Case{7, false, 2}, Case{8, false, 3}, Case{10, false, 3}, Case{11, false, 4},
-                         Case{15, false, 8}, Case{0, true, 0}, Case{5, true, 5}})
+    for (const Case c : {Case{0, false, 0}, Case{2, false, 0}, Case{3, false, 1}, Case{5, false, 1},
+                         Case{6, false, 2}, Case{7, false, 2}, Case{8, false, 3}, Case{10, false, 3},
+                         Case{11, false, 4}, Case{15, false, 8}, Case{0, true, 0}, Case{5, true, 5}})
         EXPECT_EQ(GodGameControl::ChancesFor(c.kills, c.campaign), c.chances) << c.kills << " " << c.campaign;
 }
 
@@ -57,7 +57,8 @@ TEST(Battle, TheLastKillEndsTheRunInTheSameFrameBeforeTheLossChecks) {
     test::WriteGods(t, "GodData", {{"甲", 50, 5, 5, 10}, {"乙", 80, 5, 5, 20}});
     test::StartBattle(t);
     GodGameControl& gc = Battle();
-    const float chancesBefore = static_cast<float>(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances);
+    const float chancesBefore =
+        static_cast<float>(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances);
     gc.MyGod.Health = 0;
     t.Step(1, kGodFrame);
     gc.MyGod.Health = 0;
@@ -109,7 +110,8 @@ TEST(Battle, ALostRunLeavesTheManagersWeaponWholeSoItsPowerIsTheRealOne) {
 }
 
 TEST(Battle, AnEmptyOrUnreadableGodListEndsTheRunAtOnceWithNothingGranted) {
-    for (const std::string list : {"<GodData/>", "<GodData><God Name=\"x\" Health=\"lots\"/></GodData>", "not xml"}) {
+    for (const std::string list :
+         {"<GodData/>", "<GodData><God Name=\"x\" Health=\"lots\"/></GodData>", "not xml"}) {
         SCOPED_TRACE(list);
         test::TestEngine t;
         test::WriteText(t.DataFile("GodData"), list);
@@ -149,8 +151,9 @@ TEST(Battle, TheEndGrantsExperienceAndChancesIntoTheirSaves) {
     ASSERT_FALSE(gc.GameStatus);
     EXPECT_EQ(gc.GR->AC, 1);
     EXPECT_EQ(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances, chances + 1);
-    EXPECT_NE(test::ReadText(t.DataFile("GodWeaponBag")).find("Chances=\"" + std::to_string(chances + 1) + "\""),
-              std::string::npos);
+    EXPECT_NE(
+        test::ReadText(t.DataFile("GodWeaponBag")).find("Chances=\"" + std::to_string(chances + 1) + "\""),
+        std::string::npos);
     const ExpManager* em = SceneLookup<ExpManager>("ExpManager");
     EXPECT_TRUE(em->Level > 1 || em->CurExp == 300);
     EXPECT_NE(test::ReadText(t.DataFile("ExpData")).find("Level="), std::string::npos);

@@ -11,7 +11,9 @@ namespace {
 
 using test::kGodFrame;
 
-std::string TextAt(const std::string& path) { return Find(path)->GetComponent<Text>()->text; }
+std::string TextAt(const std::string& path) {
+    return Find(path)->GetComponent<Text>()->text;
+}
 
 // The shipped scene with its panel made for a result the test writes.
 GodFail& ShowResult(test::TestEngine& t, const GodResult& r) {
@@ -26,7 +28,8 @@ GodFail& ShowResult(test::TestEngine& t, const GodResult& r) {
 TEST(GodFail, StatisticsLinesAndAZeroSecondRunShowsNoNaN) {
     test::TestEngine t;
     GodResult r;
-    r.Damage = 125.5f, r.LiveTime = 0, r.Click = 7, r.Attack = 5, r.God = 3, r.Double = 1, r.AC = 2, r.Exp = 30;
+    r.Damage = 125.5f, r.LiveTime = 0, r.Click = 7, r.Attack = 5, r.God = 3, r.Double = 1, r.AC = 2,
+    r.Exp = 30;
     ShowResult(t, r);
     const std::string stats = "Canvas/GodFail/Panel/Stats/";
     EXPECT_EQ(TextAt(stats + "Damage"), "总伤害:125.50");
@@ -76,7 +79,8 @@ TEST(GodFail, AchievementsByKillsAndCampaign) {
                           {2, "Exam", {}},
                           {3, "Exam", {"CampaignExam001"}},
                           {10, "Exam", {"CampaignExam001", "CampaignExam002"}}};
-    for (const Case& c : cases) EXPECT_EQ(GodFail::AchievementsFor(c.kills, c.campaign), c.keys) << c.kills << c.campaign;
+    for (const Case& c : cases)
+        EXPECT_EQ(GodFail::AchievementsFor(c.kills, c.campaign), c.keys) << c.kills << c.campaign;
 
     test::TestEngine t;
     GodResult r;

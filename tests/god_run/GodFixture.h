@@ -39,20 +39,21 @@ inline std::string ReadText(const std::string& path) {
 inline void WriteGods(TestEngine& t, const std::string& document, const std::vector<GodSpec>& gods) {
     std::string xml = "<GodData>";
     for (const GodSpec& g : gods)
-        xml += "<God Name=\"" + g.name + "\" Intro=\"\" Health=\"" + std::to_string(g.health) + "\" MinDamage=\"" +
-               std::to_string(g.minDamage) + "\" MaxDamage=\"" + std::to_string(g.maxDamage) + "\" Exp=\"" +
-               std::to_string(g.exp) + "\" Kill=\"0\"/>";
+        xml += "<God Name=\"" + g.name + "\" Intro=\"\" Health=\"" + std::to_string(g.health) +
+               "\" MinDamage=\"" + std::to_string(g.minDamage) + "\" MaxDamage=\"" +
+               std::to_string(g.maxDamage) + "\" Exp=\"" + std::to_string(g.exp) + "\" Kill=\"0\"/>";
     WriteText(t.DataFile(document), xml + "</GodData>");
 }
 
 // The weapon's document: a name (its effect), X, and the stats a test cares about.
-inline void WriteWeapon(TestEngine& t, const std::string& name, float x, float damage = 10, float health = 100,
-                        float defense = 0, float immune = 0, float doubleRate = 0) {
+inline void WriteWeapon(TestEngine& t, const std::string& name, float x, float damage = 10,
+                        float health = 100, float defense = 0, float immune = 0, float doubleRate = 0) {
     WriteText(t.DataFile("GodWeaponData"),
               "<GodWeaponData><GodWeapon Name=\"" + name + "\" Intro=\"\" X=\"" + std::to_string(x) +
-                  "\" Star=\"1\" Damage=\"" + std::to_string(damage) + "\" Defense=\"" + std::to_string(defense) +
-                  "\" Health=\"" + std::to_string(health) + "\" ImmuneRate=\"" + std::to_string(immune) +
-                  "\" DoubleAmount=\"2\" DoubleRate=\"" + std::to_string(doubleRate) + "\"/></GodWeaponData>");
+                  "\" Star=\"1\" Damage=\"" + std::to_string(damage) + "\" Defense=\"" +
+                  std::to_string(defense) + "\" Health=\"" + std::to_string(health) + "\" ImmuneRate=\"" +
+                  std::to_string(immune) + "\" DoubleAmount=\"2\" DoubleRate=\"" +
+                  std::to_string(doubleRate) + "\"/></GodWeaponData>");
 }
 
 inline int CountNamed(const std::string& name) {
@@ -68,7 +69,9 @@ inline GodGameControl& Battle() {
     return *gc;
 }
 
-inline GodWeaponControl& Effects() { return *Battle().GetComponent<GodWeaponControl>(); }
+inline GodWeaponControl& Effects() {
+    return *Battle().GetComponent<GodWeaponControl>();
+}
 
 // Loads the scene and presses its start button; the run is going after this.
 inline void StartBattle(TestEngine& t, const std::string& scene = "GodGame") {

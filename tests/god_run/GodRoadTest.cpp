@@ -18,8 +18,12 @@ using test::Battle;
 using test::kGodFrame;
 const Vector3 kZ{0, 0, 2}, kX{2, 0, 0};
 
-std::vector<GameObject*> Cells() { return Engine::Current().ActiveScene().FindAllWithTag("Road"); }
-GodInitiate& Road() { return *SceneLookup<GodInitiate>("Road"); }
+std::vector<GameObject*> Cells() {
+    return Engine::Current().ActiveScene().FindAllWithTag("Road");
+}
+GodInitiate& Road() {
+    return *SceneLookup<GodInitiate>("Road");
+}
 
 // The run going with the walker lifted out of the way, so only the test reaches fork ends.
 void StartWithoutWalker(test::TestEngine& t) {
@@ -63,13 +67,16 @@ TEST(GodRoad, ForkArmsEndFourUnitsOutCarryAGodBlockEachAndContinueFromTheArmReac
 
         // Two units from the arm's end marker reports the arm.
         const Vector3 end = arm == ForkRoad::kStraight ? P + kZ * 2 : P + kX * 2;
-        FindWithTag("Player")->transform().SetPosition(end + Vector3{0, 1, 0} + (arm == ForkRoad::kStraight ? kZ : kX) * -0.95f);
+        FindWithTag("Player")->transform().SetPosition(end + Vector3{0, 1, 0} +
+                                                       (arm == ForkRoad::kStraight ? kZ : kX) * -0.95f);
         t.Step(40, kGodFrame);  // the next generation step, half a second on
         cells = Cells();
-        const size_t fork = static_cast<size_t>(std::find(cells.begin(), cells.end(), cells[n - 1]) - cells.begin());
+        const size_t fork =
+            static_cast<size_t>(std::find(cells.begin(), cells.end(), cells[n - 1]) - cells.begin());
         ASSERT_GE(cells.size(), fork + 5);
         const Vector3 dir = arm == ForkRoad::kStraight ? kZ : kX;
-        for (size_t i = 1; i <= 4; ++i) EXPECT_EQ(cells[fork + i]->transform().Position(), end + dir * float(i));
+        for (size_t i = 1; i <= 4; ++i)
+            EXPECT_EQ(cells[fork + i]->transform().Position(), end + dir * float(i));
         EXPECT_EQ(Road().FixedDirection, ForkRoad::kNoFork);
     }
 }
@@ -144,7 +151,8 @@ TEST(GodRoad, TouchingABlockHurtsOnceEvenWithTwoCollidersAndAnImmuneHitStillCoun
     EXPECT_EQ(Battle().GR->God, 1);
 
     Battle().MyGW.ImmuneRate = 1;
-    GameObject* second = Instantiate(Resources::LoadTemplate("Prefabs/God"), Vector3{40, 0, 40}, Quaternion{});
+    GameObject* second =
+        Instantiate(Resources::LoadTemplate("Prefabs/God"), Vector3{40, 0, 40}, Quaternion{});
     second->GetComponent<GodObject>()->Ini(8);
     second->GetComponent<GodObject>()->Release();
     EXPECT_FLOAT_EQ(Battle().MyGW.Health, 94);

@@ -37,14 +37,16 @@ TEST(GodScene, EachRunFromItsMenuEntryPlaysToTheResultPanelAndBackWithItsRewards
         const char* scene;
         const char* document;
     };
-    for (const Entry e : {Entry{"Canvas/Menu/Modes/More", "Canvas/ChooseGameMode/Panel/God", "GodGame", "GodData"},
-                          Entry{"Canvas/Menu/Modes/Campaign", "Canvas/CampaignShow/Panel/Exam", "GodGameExam", "GodDataExam"},
-                          Entry{"Canvas/Menu/Modes/Campaign", "Canvas/CampaignShow/Panel/Children", "GodGameChildren",
-                                "GodDataChildren"}}) {
+    for (const Entry e :
+         {Entry{"Canvas/Menu/Modes/More", "Canvas/ChooseGameMode/Panel/God", "GodGame", "GodData"},
+          Entry{"Canvas/Menu/Modes/Campaign", "Canvas/CampaignShow/Panel/Exam", "GodGameExam", "GodDataExam"},
+          Entry{"Canvas/Menu/Modes/Campaign", "Canvas/CampaignShow/Panel/Children", "GodGameChildren",
+                "GodDataChildren"}}) {
         SCOPED_TRACE(e.scene);
         test::TestEngine t(4);
         // Two weak gods first, so the bot surely kills some; the rest as shipped.
-        test::WriteGods(t, e.document, {{"甲", 10, 1, 1, 40}, {"乙", 10, 1, 1, 60}, {"丙", 100000, 50, 50, 1}});
+        test::WriteGods(t, e.document,
+                        {{"甲", 10, 1, 1, 40}, {"乙", 10, 1, 1, 60}, {"丙", 100000, 50, 50, 1}});
         ASSERT_TRUE(t.Load("StartGameScene"));
         t.Step(1, kFrame);
         const int chances = SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances;
@@ -69,7 +71,9 @@ TEST(GodScene, EachRunFromItsMenuEntryPlaysToTheResultPanelAndBackWithItsRewards
         EXPECT_EQ(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances, chances + granted);
         const std::string gods = test::ReadText(t.DataFile(e.document));
         size_t flagged = 0;
-        for (size_t at = gods.find("Kill=\"1\""); at != std::string::npos; at = gods.find("Kill=\"1\"", at + 1)) ++flagged;
+        for (size_t at = gods.find("Kill=\"1\""); at != std::string::npos;
+             at = gods.find("Kill=\"1\"", at + 1))
+            ++flagged;
         EXPECT_EQ(flagged, 2u);  // the two gods defeated, and not the third
         const ExpManager* em = SceneLookup<ExpManager>("ExpManager");
         EXPECT_TRUE(em->Level > 1 || em->CurExp >= 100);
@@ -98,8 +102,8 @@ struct Snapshot {
     bool operator==(const Snapshot& o) const {
         auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
         return walker == o.walker && same(godHealth, o.godHealth) && same(weaponHealth, o.weaponHealth) &&
-               same(live, o.live) && same(damage, o.damage) && click == o.click && kills == o.kills && hits == o.hits &&
-               cells == o.cells;
+               same(live, o.live) && same(damage, o.damage) && click == o.click && kills == o.kills &&
+               hits == o.hits && cells == o.cells;
     }
 };
 
@@ -110,8 +114,15 @@ Snapshot PlayFrames(std::uint64_t seed, int frames) {
     t.ActiveScene().CreateObject("Bot")->AddComponent<GodAutoPlayer>();
     t.Step(frames, kFrame);
     const GodGameControl& gc = test::Battle();
-    Snapshot s{FindWithTag("Player")->transform().Position(), gc.MyGod.Health, gc.MyGW.Health, gc.GR->LiveTime,
-               gc.GR->Damage, gc.GR->Click, gc.GR->Kill, gc.GR->God, {}};
+    Snapshot s{FindWithTag("Player")->transform().Position(),
+               gc.MyGod.Health,
+               gc.MyGW.Health,
+               gc.GR->LiveTime,
+               gc.GR->Damage,
+               gc.GR->Click,
+               gc.GR->Kill,
+               gc.GR->God,
+               {}};
     for (GameObject* c : t.ActiveScene().FindAllWithTag("Road")) s.cells.push_back(c->transform().Position());
     return s;
 }

@@ -67,7 +67,8 @@ TEST(WeaponEffect, TheCrownAddsAHitAndTheCarrotReducesOne) {
     test::WriteWeapon(t, "王冠", 6);
     test::StartBattle(t);
     GodGameControl& gc = Battle();
-    GameObject* pickup = Instantiate(Resources::LoadTemplate("Prefabs/Attack"), Vector3{50, 0, 50}, Quaternion{});
+    GameObject* pickup =
+        Instantiate(Resources::LoadTemplate("Prefabs/Attack"), Vector3{50, 0, 50}, Quaternion{});
     pickup->GetComponent<AttackObject>()->Ini(10, false);
     pickup->GetComponent<AttackObject>()->Release();
     EXPECT_FLOAT_EQ(gc.MyGod.Health, 1000 - 10 - 6);
