@@ -73,6 +73,8 @@ TEST(Battle, TheLastKillEndsTheRunInTheSameFrameBeforeTheLossChecks) {
     EXPECT_EQ(gc.GR->AC, 0);
     EXPECT_EQ(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances, chancesBefore);
     ASSERT_NE(Find("Canvas/GodFail"), nullptr);
+    // The kill's own texts went with the end, so nothing floats over the result panel.
+    EXPECT_EQ(test::CountNamed("FloatingText"), 0);
 
     // Later frames change nothing: the end came once.
     gc.MyGW.Health = -5;
