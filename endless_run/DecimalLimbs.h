@@ -20,7 +20,7 @@ inline constexpr int kDigitsPerLimb = 19;
 
 // Products of two operands of at least this many limbs each are split (Karatsuba); smaller
 // ones use schoolbook columns. Measured with bench/MyNumberBench (the Karatsuba threshold runs).
-inline constexpr std::size_t kKaratsubaThreshold = 40;
+inline constexpr std::size_t kKaratsubaThreshold = 48;
 
 // Digit text only ("" and all-zero texts are zero). Callers check the text first.
 Limbs Parse(std::string_view digits);
