@@ -11,6 +11,7 @@
 #include "app/Demo.h"
 #include "app/Simulator.h"
 #include "classic_run/AutoPlayer.h"
+#include "endless_run/UltimateAutoPlayer.h"
 #include "game/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -86,7 +87,12 @@ int RunWindowed(fw::Engine& engine, const Options& o) {
         std::cerr << "forkway: scene " << scene << " could not be loaded (see the log)\n";
         return 1;
     }
-    if (o.autoplay) engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+    if (o.autoplay && scene == fw::kEndlessScene) {
+        // The endless run goes on past each end, as a player restarting it would.
+        engine.ActiveScene().CreateObject("UltimateAutoPlayer")->AddComponent<fw::UltimateAutoPlayer>()->RestartRuns = true;
+    } else if (o.autoplay) {
+        engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+    }
     fw::WindowOptions w;
     if (!o.screenshot.empty()) {
         w.frames = o.frames;
@@ -110,12 +116,12 @@ int main(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "run without a window");
     app.add_option("--script", o.script, "console commands from FILE, or - for standard input (headless)");
-    app.add_option("--scene", o.scene, "scene to start in (StartGameScene; ClassicGame with --autoplay)");
+    app.add_option("--scene", o.scene, "scene to start in (StartGameScene; ClassicGame with --autoplay; UltimateGame for the endless run)");
     app.add_option("--seed", o.seed, "seed of the random generator")->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder of the save documents and the log");
     app.add_option("--resources", o.resources, "resource folder");
     app.add_option("--now", o.now, "fixed local date-time, like \"2026/1/5 9:00:00\"");
-    app.add_flag("--autoplay", o.autoplay, "let the bot play classic runs");
+    app.add_flag("--autoplay", o.autoplay, "let the bot play the runs of --scene (classic runs unless it names another run)");
     app.add_option("--runs", o.runs, "headless autoplay: how many runs, seeds --seed, --seed + 1, ...")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
@@ -172,6 +178,8 @@ int main(int argc, char** argv) {
         if (!simulationDir.empty()) std::cout << "simulation saves kept in " << simulationDir << "\n";
         return rc;
     }
+    if (o.headless && o.autoplay && o.scene == fw::kEndlessScene)
+        return fw::RunEndlessAutoplayBatch(engine, o.seed, o.runs, std::cout);
     if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, std::cout);
     if (o.headless) {
         std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";
