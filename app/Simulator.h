@@ -13,6 +13,7 @@ struct SimulationPlan {
     int days = 14;
     int runsPerDay = 6;     // autoplayed classic runs, an hour apart
     int boxAdsPerDay = 2;   // advertisements watched on the box screen
+    int endlessRunsPerDay = 2;  // autoplayed endless runs after the classic ones
     std::uint64_t seed = 1;
 };
 

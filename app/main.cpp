@@ -38,6 +38,7 @@ struct Options {
     int frames = 120;
     int simulateDays = 0;
     int runsPerDay = 6;
+    int endlessRunsPerDay = 2;
 };
 
 constexpr const char* kStartScene = "StartGameScene";
@@ -129,6 +130,9 @@ int main(int argc, char** argv) {
     app.add_option("--simulate-days", o.simulateDays, "headless: simulate a typical player's days of progress")
         ->check(CLI::Range(1, 3650));
     app.add_option("--runs-per-day", o.runsPerDay, "simulation: classic runs a day")->check(CLI::Range(1, 100))->capture_default_str();
+    app.add_option("--endless-runs-per-day", o.endlessRunsPerDay, "simulation: endless runs a day")
+        ->check(CLI::Range(0, 100))
+        ->capture_default_str();
     app.add_option("--screenshot", o.screenshot, "render --frames frames and write the last one to this PNG");
     app.add_option("--frames", o.frames, "frames before the screenshot")->check(CLI::Range(1, 1000000))->capture_default_str();
     app.set_version_flag("--version", std::string("forkway ") + FORKWAY_VERSION);
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
         fw::SimulationPlan plan;
         plan.days = o.simulateDays;
         plan.runsPerDay = o.runsPerDay;
+        plan.endlessRunsPerDay = o.endlessRunsPerDay;
         plan.seed = o.seed;
         const int rc = fw::RunSimulation(engine, plan, std::cout);
         if (!simulationDir.empty()) std::cout << "simulation saves kept in " << simulationDir << "\n";

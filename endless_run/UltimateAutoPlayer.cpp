@@ -60,11 +60,19 @@ bool UltimateAutoPlayer::TapObject(GameObject* object) {
 void UltimateAutoPlayer::ChooseEffects(GameObject& panel) {
     auto* em = SceneLookup<EffectManager>("EffectManager");
     if (!em) return;
-    // The first card of each side, then the confirm button once both are marked.
-    for (EffectModel* card : panel.GetComponentsInChildren<EffectModel>()) {
-        const int chosen = card->Buff ? em->BuffId : em->DebuffId;
-        if (chosen == 0 && card->Id == 1) {
-            TapObject(&card->gameObject());
+    auto rank = [](const std::vector<std::string>& order, const std::string& name) {
+        return static_cast<std::size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+    };
+    // The preferred card of each side, then the confirm button once both are marked.
+    for (const bool buff : {true, false}) {
+        if ((buff ? em->BuffId : em->DebuffId) != 0) continue;
+        const std::vector<std::string>& order = buff ? BuffPreference : DebuffPreference;
+        EffectModel* best = nullptr;
+        for (EffectModel* card : panel.GetComponentsInChildren<EffectModel>())
+            if (card->Buff == buff && (!best || rank(order, card->MyEffect.Name) < rank(order, best->MyEffect.Name)))
+                best = card;
+        if (best) {
+            TapObject(&best->gameObject());
             return;
         }
     }
@@ -94,6 +102,8 @@ void UltimateAutoPlayer::TapFruit() {
 void UltimateAutoPlayer::Describe(Fields<UltimateAutoPlayer>& f) {
     f.Field("ReactionSeconds", &UltimateAutoPlayer::ReactionSeconds)
         .Field("RestartRuns", &UltimateAutoPlayer::RestartRuns)
+        .Field("BuffPreference", &UltimateAutoPlayer::BuffPreference)
+        .Field("DebuffPreference", &UltimateAutoPlayer::DebuffPreference)
         .Field("Taps", &UltimateAutoPlayer::Taps);
 }
 

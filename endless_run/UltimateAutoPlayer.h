@@ -1,6 +1,6 @@
 // An autoplay bot for the endless run: presses the start panel, taps every fruit once it has
-// been in sight for a human's reaction time, and on a special event picks the first buff and
-// the first debuff card and confirms, all through the same taps a player makes. It uses no
+// been in sight for a human's reaction time, and on a special event picks the buff it likes best and
+// the debuff it minds least and confirms, all through the same taps a player makes. It uses no
 // randomness of its own, so a seed replays the same run.
 #pragma once
 
@@ -21,6 +21,11 @@ class UltimateAutoPlayer : public Component {
 public:
     float ReactionSeconds = 0.5f;   // game time a fruit is in sight before the bot taps it
     bool RestartRuns = false;       // press the end panel's button and play on (the window)
+    // Effect names in the order the bot prefers them: a stronger speed fruit first, since the
+    // debuff it takes most weakens exactly that one; then fuel. Of the debuffs, a faster
+    // slowdown comes last: a run that restarts at speed 4 ends at 2 within seconds with it.
+    std::vector<std::string> BuffPreference{"梅尔罗斯の第三书", "梅尔罗斯の第二书", "梅尔罗斯の第四书", "梅尔罗斯の第一书"};
+    std::vector<std::string> DebuffPreference{"无法形容的夏盖元音", "盲目吃鱼", "阿撒托斯的凝视"};
     int Taps = 0;                   // taps made on fruits
 
     void Update() override;
