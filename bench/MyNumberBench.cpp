@@ -66,10 +66,30 @@ void GmpTextOperation(benchmark::State& state) {
 }
 void BM_GmpAdd(benchmark::State& state) { GmpTextOperation<mpz_add>(state); }
 void BM_GmpMultiple(benchmark::State& state) { GmpTextOperation<mpz_mul>(state); }
+// The products alone, no text at either end: how much of each side's time is conversion.
+void BM_GmpProductOnly(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    mpz_t x, y, r;
+    mpz_inits(x, y, r, nullptr);
+    mpz_set_str(x, Digits(n, 1).c_str(), 10);
+    mpz_set_str(y, Digits(n, 2).c_str(), 10);
+    for (auto _ : state) {
+        mpz_mul(r, x, y);
+        benchmark::DoNotOptimize(r);
+    }
+    mpz_clears(x, y, r, nullptr);
+}
+BENCHMARK(BM_GmpProductOnly)->RangeMultiplier(10)->Range(10, 100000);
 BENCHMARK(BM_GmpAdd)->RangeMultiplier(10)->Range(10, 100000);
 BENCHMARK(BM_GmpMultiple)->RangeMultiplier(10)->Range(10, 100000);
 #endif
 
+void BM_LimbProductOnly(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const auto a = DecimalLimbs::Parse(Digits(n, 1)), b = DecimalLimbs::Parse(Digits(n, 2));
+    for (auto _ : state) benchmark::DoNotOptimize(DecimalLimbs::Multiply(a, b).data());
+}
+BENCHMARK(BM_LimbProductOnly)->RangeMultiplier(10)->Range(10, 100000);
 BENCHMARK(BM_MyNumberAdd)->RangeMultiplier(10)->Range(10, 100000);
 BENCHMARK(BM_MyNumberMultiple)->RangeMultiplier(10)->Range(10, 100000);
 
