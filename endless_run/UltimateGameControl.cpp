@@ -421,6 +421,8 @@ void UltimateGameControl::Describe(Fields<UltimateGameControl>& f) {
         .Field("StatPre", &UltimateGameControl::StatPre)
         .Field("TapCircle", &UltimateGameControl::TapCircle)
         .Field("StopPic", &UltimateGameControl::StopPic)
+        .Derived("OpenChoice", &UltimateGameControl::OpenChoice)
+        .Derived("EndReason", &UltimateGameControl::EndReason)
         .Method("StopGame", &UltimateGameControl::StopGame)
         .Method("CreateStatShow", &UltimateGameControl::CreateStatShow)
         .Method("MyTap", &UltimateGameControl::MyTap)
