@@ -50,6 +50,7 @@ int RunScript(fw::Engine& engine, const std::string& script) {
         // Read like the console's own "seed", so a bad number gets a clear error.
         const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed()
                                                 : static_cast<std::uint64_t>(fw::NumberText::ParseInt64(args));
+        if (engine.ActiveScene().Name() == fw::kEndlessScene) return fw::Summary(fw::RunEndlessAutoplay(engine, seed, 1800));
         return fw::Summary(fw::RunClassicAutoplay(engine, seed, 600));
     });
 #ifdef FORKWAY_WITH_WINDOW

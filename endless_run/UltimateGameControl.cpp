@@ -93,9 +93,10 @@ void UltimateGameControl::Start() {
 
 void UltimateGameControl::Update() {
     if (Input::GetKeyDown(kPauseKey)) {
-        // Resuming under an open choice would let a second event stack a second panel.
-        if (OpenChoice) {
-            Log::Write("UltimateGameControl: the pause key waits until the effect choice is confirmed");
+        // Resuming under an open choice would let a second event stack a second panel; under
+        // the pause or statistics panel its button would then stop the time it means to resume.
+        if (OpenChoice || PausePanel || (GR && !GameStatus)) {
+            Log::Write("UltimateGameControl: the pause key waits until the open panel is closed");
         } else {
             Log::Write("Yes");
             Time::SetTimeScale(1 - Time::TimeScale());
@@ -185,15 +186,16 @@ void UltimateGameControl::MyTap() {
 }
 
 void UltimateGameControl::StopGame() {
-    if (!GameStatus || OpenChoice) return;  // the end panel or the choice already holds the run
+    if (!GameStatus || OpenChoice || PausePanel) return;  // another panel already holds the run
     Time::SetTimeScale(0);
-    if (StopPic) Instantiate(StopPic, transform());
+    if (StopPic) PausePanel = Instantiate(StopPic, transform());
 }
 
 void UltimateGameControl::CreateStatShow() {
-    if (!GameStatus || OpenChoice) return;
+    if (!GameStatus || OpenChoice || PausePanel) return;
     Time::SetTimeScale(0);
     GameObject* panel = Instantiate(StatPre, transform());
+    PausePanel = panel;
     if (!panel) {
         Log::Write("UltimateGameControl: the statistics panel " + StatPre.path + " is missing");
         Time::SetTimeScale(1);

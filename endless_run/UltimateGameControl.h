@@ -63,6 +63,7 @@ public:
     Prefab FailPre, FuelPre, SpeedPre, EffectPre, StatPre, TapCircle, Textpre;
     Prefab StopPic;                           // the pause panel, set in the scene
     Ref<GameObject> OpenChoice;               // the effect choice while it is open
+    Ref<GameObject> PausePanel;               // the pause picture or the statistics while open
     std::string EndReason;                    // why the last run ended, for the end panel
     SaveDocument xml;                         // UltimateData.xml as loaded
     std::vector<pugi::xml_node> xmlNodeList;

@@ -84,7 +84,8 @@ TEST(EndlessRun, DrainsEndsRestartsAndKeepsTheLifelongFiguresAcrossLaunches) {
     StartRun(t);
     UltimateGameControl& gc = Controller();
     EXPECT_TRUE(gc.GameStatus);
-    EXPECT_FLOAT_EQ(gc.Fuel, 10 - 0.25f * (1.f / 60) * 5);  // drained with the speed before its slowdown
+    // Drained with the speed from before the frame's slowdown.
+    EXPECT_FLOAT_EQ(gc.Fuel, 10 - 0.25f * (1.f / 60) * gc.FuelDecreaseRate * gc.BasicMoveSpeed);
     const std::string before = gc.Score.Value;
     t.Step(60);
     EXPECT_TRUE(MyNumber::Compare(gc.Score.Value, before));
