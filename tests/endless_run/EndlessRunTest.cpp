@@ -8,6 +8,7 @@
 #include "endless_run/EffectManager.h"
 #include "endless_run/UltimateAutoPlayer.h"
 #include "endless_run/UltimateGameControl.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
@@ -130,6 +131,24 @@ TEST(EndlessRun, ACorruptScoreStartsFromTheDefaultsAndKeepsTheFile) {
         Controller().Fuel = 0;
         t.Step();  // the end saves, or would
         EXPECT_EQ(ReadFile(t.DataFile("UltimateData")), text);
+    }
+}
+
+TEST(EndlessRun, TheConsoleAndSceneFilesSetTheBigNumbersOnlyFromDigitText) {
+    TestEngine t;
+    StartRun(t);
+    UltimateGameControl& gc = Controller();
+    const ClassInfo* info = ComponentRegistry::Global().Find("UltimateGameControl");
+    ASSERT_NE(info, nullptr);
+    for (const char* field : {"Score", "MultipleRate", "BasicMultipleRate"}) {
+        const FieldInfo* f = info->FindField(field);
+        ASSERT_NE(f, nullptr) << field;
+        const std::string before = f->get(gc);
+        for (const char* bad : {"1.000000E+07", "-5", "12.5", ""})
+            EXPECT_THROW(f->set(gc, bad, ResolveContext{}), FieldError) << field << " " << bad;
+        EXPECT_EQ(f->get(gc), before) << field;
+        f->set(gc, "123456789012345", ResolveContext{});
+        EXPECT_EQ(f->get(gc), "123456789012345") << field;
     }
 }
 
