@@ -16,6 +16,8 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/Widgets.h"
 #include "economy/VIPManager.h"
+#include "endless_run/MyNumber.h"
+#include "endless_run/UltimateAutoPlayer.h"
 #include "progression/BoxControl.h"
 #include "progression/BoxManager.h"
 #include "progression/DecorationManager.h"
@@ -184,6 +186,19 @@ void SpendOnProgress(Engine& engine) {
     Settle(engine, 2);
 }
 
+// The lifelong endless score as saved: its scientific text and its digit count.
+std::string SavedEndlessScore() {
+    SaveDocument doc = SaveStore::Current().Open("UltimateData");
+    for (const auto& child : doc.Children("UltimateData")) {
+        MyNumber score(child.attribute("Score").as_string());
+        if (score.Value.empty()) continue;
+        const std::size_t digits = score.Value.size();
+        score.Check(3);
+        return score.ScientificText() + " | " + NumberText::Int(static_cast<std::int64_t>(digits));
+    }
+    return "- | -";
+}
+
 int SavedVipLevel() {
     SaveDocument doc = SaveStore::Current().Open("VIPData");
     int level = 0;
@@ -201,10 +216,12 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
     engine.SetDateClock(clock);
 
     out << "simulation: " << plan.days << " days, " << plan.runsPerDay << " classic runs a day, " << plan.godRunsPerDay
-        << " run of each god-slaying scene a day, " << plan.boxAdsPerDay << " box advertisements a day, every advertisement watched\n";
+        << " run of each god-slaying scene a day, " << plan.endlessRunsPerDay << " endless runs a day, " << plan.boxAdsPerDay
+        << " box advertisements a day, every advertisement watched\n";
     out << "day | runs won | level | VIP | weapon power | weapon (stars) | decorations owned | boxes opened | ads watched"
-           " | gods (kills, seconds): standard, Exam, Children | bag stars\n";
-    int boxesOpened = 0;
+           " | gods (kills, seconds): standard, Exam, Children | bag stars | endless score | its digits | endless mean s\n";
+    int boxesOpened = 0, endlessRuns = 0;
+    float endlessSeconds = 0;
     for (int day = 1; day <= plan.days; ++day) {
         clock->Set(DateTime::FromFields(2027, 1, 4, 9, 0, 0)->AddDays(day - 1));
         int wins = 0;
@@ -214,6 +231,12 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
             clock->Advance(TimeSpan::FromHours(1));
         }
         const GodDay gods = PlayGodRuns(engine, plan.seed * 100000 + 50000 + static_cast<std::uint64_t>(day * 100), plan.godRunsPerDay);
+        for (int run = 0; run < plan.endlessRunsPerDay; ++run) {
+            const std::uint64_t seed = plan.seed * 100000 + 50000 + static_cast<std::uint64_t>(day * plan.endlessRunsPerDay + run);
+            const EndlessRunResult r = RunEndlessAutoplay(engine, seed, 1800);
+            endlessSeconds += r.Seconds;
+            ++endlessRuns;
+        }
         boxesOpened += TendBoxes(engine, plan.boxAdsPerDay);
         SpendOnProgress(engine);
 
@@ -231,7 +254,8 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
             << " | " << boxesOpened << " | " << ads->watched << " |";
         for (int g = 0; g < kGodSceneCount; ++g)
             out << (g ? ", " : " ") << gods.kills[g] << " " << NumberText::Fixed(gods.seconds[g], 0) << "s";
-        out << " | " << BagStars(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")) << "\n";
+        out << " | " << BagStars(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")) << " | " << SavedEndlessScore()
+            << " | " << NumberText::Fixed(endlessRuns ? endlessSeconds / static_cast<float>(endlessRuns) : 0.f, 1) << "\n";
     }
     Services::SetAds(nullptr);
     return 0;

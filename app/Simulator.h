@@ -14,6 +14,7 @@ struct SimulationPlan {
     int runsPerDay = 6;     // autoplayed classic runs, an hour apart
     int boxAdsPerDay = 2;   // advertisements watched on the box screen
     int godRunsPerDay = 1;  // autoplayed runs of each god-slaying scene (the standard run and both campaigns)
+    int endlessRunsPerDay = 2;  // autoplayed endless runs after the classic ones
     std::uint64_t seed = 1;
 };
 

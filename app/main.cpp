@@ -11,6 +11,7 @@
 #include "app/Demo.h"
 #include "app/Simulator.h"
 #include "classic_run/AutoPlayer.h"
+#include "endless_run/UltimateAutoPlayer.h"
 #include "game/GameRegistry.h"
 #include "god_run/GodAutoPlayer.h"
 #include "platform/engine/Engine.h"
@@ -38,6 +39,7 @@ struct Options {
     int frames = 120;
     int simulateDays = 0;
     int runsPerDay = 6;
+    int endlessRunsPerDay = 2;
 };
 
 constexpr const char* kStartScene = "StartGameScene";
@@ -49,9 +51,10 @@ int RunScript(fw::Engine& engine, const std::string& script) {
         // Read like the console's own "seed", so a bad number gets a clear error.
         const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed()
                                                 : static_cast<std::uint64_t>(fw::NumberText::ParseInt64(args));
-        // A god-slaying scene loaded before plays its own run; anything else the classic one.
+        // The scene loaded before decides which run the bot plays; anything else plays the classic one.
         if (fw::GodAutoPlayer::IsGodRunScene(engine))
             return fw::Summary(fw::RunGodAutoplay(engine, fw::SceneManager::ActiveSceneName(), seed, 1200));
+        if (engine.ActiveScene().Name() == fw::kEndlessScene) return fw::Summary(fw::RunEndlessAutoplay(engine, seed, 1800));
         return fw::Summary(fw::RunClassicAutoplay(engine, seed, 600));
     });
 #ifdef FORKWAY_WITH_WINDOW
@@ -90,10 +93,14 @@ int RunWindowed(fw::Engine& engine, const Options& o) {
         std::cerr << "forkway: scene " << scene << " could not be loaded (see the log)\n";
         return 1;
     }
-    if (o.autoplay && fw::GodAutoPlayer::IsGodRunScene(engine))
+    if (o.autoplay && fw::GodAutoPlayer::IsGodRunScene(engine)) {
         engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::GodAutoPlayer>();
-    else if (o.autoplay)
+    } else if (o.autoplay && scene == fw::kEndlessScene) {
+        // The endless run goes on past each end, as a player restarting it would.
+        engine.ActiveScene().CreateObject("UltimateAutoPlayer")->AddComponent<fw::UltimateAutoPlayer>()->RestartRuns = true;
+    } else if (o.autoplay) {
         engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+    }
     fw::WindowOptions w;
     if (!o.screenshot.empty()) {
         w.frames = o.frames;
@@ -117,12 +124,12 @@ int main(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "run without a window");
     app.add_option("--script", o.script, "console commands from FILE, or - for standard input (headless)");
-    app.add_option("--scene", o.scene, "scene to start in (StartGameScene; ClassicGame with --autoplay, or a god-run scene such as GodGame)");
+    app.add_option("--scene", o.scene, "scene to start in (StartGameScene; ClassicGame with --autoplay, a god-run scene such as GodGame, or UltimateGame for the endless run)");
     app.add_option("--seed", o.seed, "seed of the random generator")->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder of the save documents and the log");
     app.add_option("--resources", o.resources, "resource folder");
     app.add_option("--now", o.now, "fixed local date-time, like \"2026/1/5 9:00:00\"");
-    app.add_flag("--autoplay", o.autoplay, "let the bot play the scene's run (classic unless --scene names a god-run scene)");
+    app.add_flag("--autoplay", o.autoplay, "let the bot play the runs of --scene (classic runs unless it names another run)");
     app.add_option("--runs", o.runs, "headless autoplay: how many runs, seeds --seed, --seed + 1, ...")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
@@ -130,6 +137,9 @@ int main(int argc, char** argv) {
     app.add_option("--simulate-days", o.simulateDays, "headless: simulate a typical player's days of progress")
         ->check(CLI::Range(1, 3650));
     app.add_option("--runs-per-day", o.runsPerDay, "simulation: classic runs a day")->check(CLI::Range(1, 100))->capture_default_str();
+    app.add_option("--endless-runs-per-day", o.endlessRunsPerDay, "simulation: endless runs a day")
+        ->check(CLI::Range(0, 100))
+        ->capture_default_str();
     app.add_option("--screenshot", o.screenshot, "render --frames frames and write the last one to this PNG");
     app.add_option("--frames", o.frames, "frames before the screenshot")->check(CLI::Range(1, 1000000))->capture_default_str();
     app.set_version_flag("--version", std::string("forkway ") + FORKWAY_VERSION);
@@ -174,6 +184,7 @@ int main(int argc, char** argv) {
         fw::SimulationPlan plan;
         plan.days = o.simulateDays;
         plan.runsPerDay = o.runsPerDay;
+        plan.endlessRunsPerDay = o.endlessRunsPerDay;
         plan.seed = o.seed;
         const int rc = fw::RunSimulation(engine, plan, std::cout);
         if (!simulationDir.empty()) std::cout << "simulation saves kept in " << simulationDir << "\n";
@@ -181,6 +192,8 @@ int main(int argc, char** argv) {
     }
     if (o.headless && o.autoplay && !o.scene.empty() && fw::IsGodRunScene(engine, o.scene))
         return fw::RunGodAutoplayBatch(engine, o.scene, o.seed, o.runs, std::cout);
+    if (o.headless && o.autoplay && o.scene == fw::kEndlessScene)
+        return fw::RunEndlessAutoplayBatch(engine, o.seed, o.runs, std::cout);
     if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, std::cout);
     if (o.headless) {
         std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";

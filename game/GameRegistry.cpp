@@ -16,6 +16,7 @@ void RegisterGameComponents() {
     RegisterExperience(r);
     RegisterBoxes(r);
     RegisterGodRun(r);
+    RegisterEndlessRun(r);
 }
 
 }  // namespace fw

@@ -12,6 +12,7 @@ void RegisterGodWeapon(ComponentRegistry& registry);    // progression/: god wea
 void RegisterExperience(ComponentRegistry& registry);   // progression/: experience and level rewards
 void RegisterBoxes(ComponentRegistry& registry);        // progression/: treasure boxes
 void RegisterGodRun(ComponentRegistry& registry);       // god_run/
+void RegisterEndlessRun(ComponentRegistry& registry);  // endless_run/
 
 // All of the above and the engine's own classes; safe to call more than once.
 void RegisterGameComponents();

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libpugixml-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgmp-dev
   fonts-wqy-microhei xvfb xauth locales
 )
 

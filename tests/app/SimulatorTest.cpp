@@ -38,7 +38,7 @@ TEST(Simulator, TwoDaysOfPlayRaiseTheLevelOpenBoxesAndCountAdvertisements) {
     EXPECT_EQ(std::stoi(rows[1][8]), 2 * (plan.runsPerDay + plan.boxAdsPerDay)) << out.str();
     // The god runs' chances are spent in the lottery, so the bag's stars never fall and the
     // first day's runs already buy some.
-    ASSERT_EQ(rows[1].size(), 11u) << out.str();
+    ASSERT_EQ(rows[1].size(), 14u) << out.str();
     EXPECT_GT(std::stoi(rows[0][10]), 0) << out.str();
     EXPECT_GE(std::stoi(rows[1][10]), std::stoi(rows[0][10])) << out.str();
 }

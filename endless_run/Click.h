@@ -1,0 +1,28 @@
+// On the fruit templates: a tap refills fuel or speed through the run on "Canvas", and the
+// fruit is eaten.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace fw {
+
+template <class T>
+class Fields;
+class UltimateGameControl;
+
+class Click : public Component {
+public:
+    Ref<UltimateGameControl> GC;
+
+    void Awake() override;
+
+    void FuelClick();
+    void SpeedClick();
+
+    static void Describe(Fields<Click>& f);
+
+private:
+    bool Usable() const;
+};
+
+}  // namespace fw

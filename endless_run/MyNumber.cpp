@@ -1,0 +1,170 @@
+#include "endless_run/MyNumber.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "endless_run/DecimalLimbs.h"
+#include "platform/engine/Log.h"
+#include "platform/text/NumberText.h"
+
+namespace fw {
+namespace {
+
+namespace DL = DecimalLimbs;
+
+// Decimals kept in a factor's text: a frame time of 1/1000 s still has six significant digits.
+constexpr int kFactorDecimals = 9;
+// A refused operand is named in the log, shortened so a runaway text cannot flood it.
+constexpr std::size_t kLoggedChars = 40;
+
+std::string Shortened(std::string_view text) {
+    if (text.size() <= kLoggedChars) return std::string(text);
+    return std::string(text.substr(0, kLoggedChars)) + "... (" + NumberText::Int(static_cast<std::int64_t>(text.size())) +
+           " characters)";
+}
+
+}  // namespace
+
+bool MyNumber::IsWholeText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool MyNumber::IsDecimalText(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return IsWholeText(text);
+    return point > 0 && IsWholeText(text.substr(0, point)) && IsWholeText(text.substr(point + 1));
+}
+
+std::string MyNumber::FactorText(double factor) {
+    if (!std::isfinite(factor) || factor <= 0) return "0";
+    return NumberText::Fixed(factor, kFactorDecimals);
+}
+
+bool MyNumber::Accepts(std::string_view operation, std::string_view b, bool decimal) const {
+    const auto fits = decimal ? IsDecimalText : IsWholeText;
+    if (fits(Value) && fits(b)) return true;
+    const std::string_view bad = fits(Value) ? b : std::string_view(Value);
+    Log::Write("MyNumber: " + std::string(operation) + " refuses \"" + Shortened(bad) + "\" (" +
+               (decimal ? "not digits with at most one point" : "not digit text") + "); the value " +
+               Shortened(Value) + " is kept");
+    return false;
+}
+
+std::string MyNumber::Reverse(std::string_view c) {
+    return std::string(c.rbegin(), c.rend());
+}
+
+void MyNumber::Add(const std::string& b) {
+    if (!Accepts("Add", b, false)) return;
+    if (Value.empty()) {
+        Value = b;
+        return;
+    }
+    if (b.empty()) return;
+    const std::size_t width = std::max(Value.size(), b.size());
+    Value = DL::Format(DL::Add(DL::Parse(Value), DL::Parse(b)), width);
+}
+
+std::string MyNumber::DontReverseAdd(std::string_view a, std::string_view b) {
+    if (a.empty() && b.empty()) return "";
+    MyNumber sum(Reverse(a));
+    sum.Add(Reverse(b));
+    return Reverse(sum.Value);
+}
+
+void MyNumber::Minus(const std::string& b) {
+    if (Value.empty()) {
+        Value = "0";
+        return;
+    }
+    if (!Accepts("Minus", b, false) || b.empty()) return;
+    const DL::Limbs left = DL::Parse(Value), right = DL::Parse(b);
+    Value = DL::Compare(left, right) > 0 ? DL::Format(DL::Subtract(left, right)) : "0";
+}
+
+void MyNumber::Multiple(const std::string& b) {
+    if (Value.empty() || b.empty()) {
+        Value = "0";
+        return;
+    }
+    if (!Accepts("Multiple", b, true)) return;
+    const StrInt left = CountDotDigit(Value), right = CountDotDigit(b);
+    const std::size_t decimals = static_cast<std::size_t>(left.i) + static_cast<std::size_t>(right.i);
+    std::string product;
+    DL::AppendText(DL::Multiply(DL::Parse(left.s), DL::Parse(right.s)), product);
+    // The exact product's last digits are its decimals: cutting them truncates toward zero.
+    Value = product.size() > decimals ? product.substr(0, product.size() - decimals) : "0";
+}
+
+StrInt MyNumber::CountDotDigit(std::string_view c) {
+    StrInt r;
+    r.s.reserve(c.size());
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        if (c[k] == '.') {
+            r.i = static_cast<int>(c.size() - k - 1);
+        } else {
+            r.s.push_back(c[k]);
+        }
+    }
+    return r;
+}
+
+bool MyNumber::Compare(const std::string& b) const {
+    return Compare(Value, b);
+}
+
+bool MyNumber::Compare(std::string_view a, std::string_view b) {
+    if (!IsWholeText(a) || !IsWholeText(b)) {
+        Log::Write("MyNumber: Compare refuses \"" + Shortened(IsWholeText(a) ? b : a) + "\" (not digit text)");
+        return false;
+    }
+    return DL::Compare(DL::Parse(a), DL::Parse(b)) > 0;
+}
+
+bool MyNumber::Compare(const MyNumber& b) const {
+    return Compare(Value, b.Value);
+}
+
+void MyNumber::Check(int Digit) {
+    if (Value.empty()) Value = "0";
+    const std::size_t keep = static_cast<std::size_t>(std::max(Digit, 0));
+    if (Value.size() <= keep) {
+        Main = Value;
+        Sub = 0;
+    } else {
+        Main = Value.substr(0, keep);
+        Sub = static_cast<int>(Value.size() - keep);
+    }
+}
+
+void MyNumber::Devide(const std::string& b) {
+    if (Value.empty()) {
+        Value = "0";
+        return;
+    }
+    if (!Accepts("Devide", b, false) || b.empty()) return;
+    const DL::Limbs divisor = DL::Parse(b);
+    if (divisor.empty()) {
+        Log::Write("MyNumber: Devide refuses a zero divisor; the value " + Shortened(Value) + " is kept");
+        return;
+    }
+    Value = DL::Format(DL::Divide(DL::Parse(Value), divisor));
+}
+
+std::string MyNumber::ScientificText() const {
+    // The digits are cut, not rounded; the exponent divides the units of 10^-10 back out.
+    std::string digits = Main.empty() ? "0" : Main;
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; }) && Sub == 0;
+    if (zero) return "0.00E0";
+    const int exponent = Sub + static_cast<int>(digits.size()) - 11;
+    digits.resize(std::max<std::size_t>(digits.size(), 3), '0');
+    return digits.substr(0, 1) + "." + digits.substr(1, 2) + "E" + NumberText::Int(exponent);
+}
+
+MyNumber FieldCodec<MyNumber>::Parse(std::string_view text, const ResolveContext&) {
+    if (text.empty() || !MyNumber::IsWholeText(text))
+        throw FieldError("\"" + std::string(text.substr(0, 40)) + "\" is not a whole number in digits");
+    return MyNumber(std::string(text));
+}
+
+}  // namespace fw
