@@ -1,7 +1,13 @@
 #include "economy/AdsInitializer.h"
 #include "economy/BannerAdExample.h"
+#include "economy/CreateShopModel.h"
 #include "economy/CreateVIPModel.h"
+#include "economy/FortuneManager.h"
+#include "economy/FortuneShow.h"
 #include "economy/InterstitialAdExample.h"
+#include "economy/RewardManager.h"
+#include "economy/ShopManager.h"
+#include "economy/ShopModel.h"
 #include "economy/VIPManager.h"
 #include "economy/VIPModel.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -16,6 +22,12 @@ void RegisterEconomy(ComponentRegistry& registry) {
     registry.Register<InterstitialAdExample>("InterstitialAdExample");
     registry.Register<BannerAdExample>("BannerAdExample");
     registry.Register<AdsInitializer>("AdsInitializer");
+    registry.Register<FortuneManager>("FortuneManager");
+    registry.Register<FortuneShow>("FortuneShow");
+    registry.Register<RewardManager>("RewardManager");
+    registry.Register<ShopManager>("ShopManager");
+    registry.Register<ShopModel>("ShopModel");
+    registry.Register<CreateShopModel>("CreateShopModel");
 }
 
 }  // namespace fw
