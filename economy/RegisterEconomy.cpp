@@ -1,10 +1,13 @@
 #include "economy/AdsInitializer.h"
 #include "economy/BannerAdExample.h"
+#include "economy/CodeKeypad.h"
 #include "economy/CreateShopModel.h"
 #include "economy/CreateVIPModel.h"
 #include "economy/FortuneManager.h"
 #include "economy/FortuneShow.h"
+#include "economy/GainCode.h"
 #include "economy/InterstitialAdExample.h"
+#include "economy/ResultControl.h"
 #include "economy/RewardManager.h"
 #include "economy/ShopManager.h"
 #include "economy/ShopModel.h"
@@ -28,6 +31,9 @@ void RegisterEconomy(ComponentRegistry& registry) {
     registry.Register<ShopManager>("ShopManager");
     registry.Register<ShopModel>("ShopModel");
     registry.Register<CreateShopModel>("CreateShopModel");
+    registry.Register<GainCode>("GainCode");
+    registry.Register<ResultControl>("ResultControl");
+    registry.Register<CodeKeypad>("CodeKeypad");
 }
 
 }  // namespace fw
