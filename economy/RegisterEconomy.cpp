@@ -3,11 +3,13 @@
 #include "economy/CodeKeypad.h"
 #include "economy/CreateShopModel.h"
 #include "economy/CreateVIPModel.h"
+#include "economy/DailyReward.h"
 #include "economy/FortuneManager.h"
 #include "economy/FortuneShow.h"
 #include "economy/GainCode.h"
 #include "economy/InterstitialAdExample.h"
 #include "economy/ResultControl.h"
+#include "economy/RewardModel.h"
 #include "economy/RewardManager.h"
 #include "economy/ShopManager.h"
 #include "economy/ShopModel.h"
@@ -34,6 +36,8 @@ void RegisterEconomy(ComponentRegistry& registry) {
     registry.Register<GainCode>("GainCode");
     registry.Register<ResultControl>("ResultControl");
     registry.Register<CodeKeypad>("CodeKeypad");
+    registry.Register<DailyReward>("DailyReward");
+    registry.Register<RewardModel>("RewardModel");
 }
 
 }  // namespace fw
