@@ -13,6 +13,7 @@ struct SimulationPlan {
     int days = 14;
     int runsPerDay = 6;     // autoplayed classic runs, an hour apart
     int boxAdsPerDay = 2;   // advertisements watched on the box screen
+    bool spendOnProgress = true;  // draw every lottery chance, buy stars, claim level rewards
     std::uint64_t seed = 1;
 };
 
