@@ -93,7 +93,9 @@ void GainCode::CheckCode() {
         if (popup) popup->Refused(kCannotSave);
     } else if (!Grant(id)) {
         // Nothing was granted after all: the code goes back to unused for a later try.
-        MarkUsed(id, false);
+        if (!MarkUsed(id, false))
+            Log::Write(kLogPrefix + "code " + NumberText::Int(id) + " granted nothing but stays marked used: " +
+                       "the disk refused the second save too");
         if (popup) popup->Refused(kCannotSave);
     } else if (popup) {
         popup->Gain(RewardType[id], RewardValue[id], this);
