@@ -115,7 +115,8 @@ TEST_F(VersionMigrationTest, AnUpdateCarriesEveryDocumentsProgressBeforeTheManag
 
     // Level rewards: the new list, the claims of the same decorations kept.
     int claimed = 0;
-    for (pugi::xml_node r : Parsed("LevelReward").child("LevelReward").children("Reward")) {
+    const pugi::xml_document rewards = Parsed("LevelReward");
+    for (pugi::xml_node r : rewards.child("LevelReward").children("Reward")) {
         const bool used = std::string(r.attribute("Used").value()) == "1";
         const std::string key = std::string(r.attribute("Type").value()) + "/" + r.attribute("More").value();
         EXPECT_EQ(used, key == "4/2" || key == "2/2") << key;
