@@ -146,12 +146,12 @@ bool RewardManager::Reward(const std::string& Type, float Value) {
     return Reward(Type, Value, 0);
 }
 
-void RewardManager::DoReward(const std::string& spec) {
+void RewardManager::DoReward(const std::string& text) {
     std::vector<std::string> parts;
     std::size_t from = 0;
     while (true) {
-        const std::size_t comma = spec.find(',', from);
-        parts.push_back(spec.substr(from, comma - from));
+        const std::size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma - from));
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
@@ -160,7 +160,7 @@ void RewardManager::DoReward(const std::string& spec) {
         const float v2 = parts.size() > 2 ? NumberText::ParseFloat(parts[2]) : 0;
         Reward(parts[0], v1, v2);
     } catch (const ParseError& e) {
-        Log::Write(kLogPrefix + "DoReward(" + spec + "): " + e.what());
+        Log::Write(kLogPrefix + "DoReward(" + text + "): " + e.what());
     }
 }
 

@@ -46,7 +46,7 @@ public:
     // The log's wording of why not goes to why when given.
     RewardRefusal CanReward(const std::string& Type, float Value1, float Value2, std::string* why = nullptr);
 
-    void DoReward(const std::string& spec);  // the console's form: "Type,Value1[,Value2]"
+    void DoReward(const std::string& text);  // the console's form: "Type,Value1[,Value2]"
 
     static void Describe(Fields<RewardManager>& f);
 
