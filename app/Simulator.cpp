@@ -1,5 +1,6 @@
 #include "app/Simulator.h"
 
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -15,6 +16,11 @@
 #include "platform/text/NumberText.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Widgets.h"
+#include "economy/DailyReward.h"
+#include "economy/FortuneManager.h"
+#include "economy/GainCode.h"
+#include "economy/RewardModel.h"
+#include "economy/ShopManager.h"
 #include "economy/VIPManager.h"
 #include "endless_run/MyNumber.h"
 #include "endless_run/UltimateAutoPlayer.h"
@@ -199,6 +205,72 @@ std::string SavedEndlessScore() {
     return "- | -";
 }
 
+// What the economy did over the simulation.
+struct EconomyTally {
+    std::int64_t spent = 0;        // clovers paid in the shop
+    int giftsClaimed = 0;
+    int claimedTooSoon = 0;        // a gift granted again inside its cooldown: must stay 0
+    std::map<int, DateTime> lastClaim;
+};
+
+// The start scene's economy: the day's gift cards (through their advertisements where they have
+// one), one of each shop item the clovers cover, and the launch code on the first day.
+void TendEconomy(Engine& engine, int day, EconomyTally& tally) {
+    if (!engine.LoadSceneNow("StartGameScene")) return;
+    Settle(engine, 2);
+    if (auto* dr = SceneLookup<DailyReward>("DailyReward")) {
+        dr->Switch();
+        Settle(engine, 2);
+        for (RewardModel* card : All<RewardModel>(engine)) {
+            if (card->B.empty() || !card->B[0] || !card->B[0]->interactable) continue;
+            if (card->CanAds != 0)
+                card->AdsGet();
+            else
+                card->Get();
+            Settle(engine);
+            if (!card->GetThisTime) continue;
+            ++tally.giftsClaimed;
+            const DateTime now = Time::Now();
+            if (auto last = tally.lastClaim.find(card->RewardId);
+                last != tally.lastClaim.end() && now - last->second < card->OpenTime)
+                ++tally.claimedTooSoon;
+            tally.lastClaim[card->RewardId] = now;
+        }
+        dr->Switch();
+        Settle(engine, 2);
+    }
+    if (GameObject* button = engine.ActiveScene().FindPath("Canvas/Economy/Shop"))
+        if (auto* b = button->GetComponent<Button>()) b->Click();
+    Settle(engine, 2);
+    FortuneManager* fm = SceneLookup<FortuneManager>("FortuneManager");
+    if (auto* shop = First<ShopManager>(engine); shop && fm)
+        for (int id = 1; id <= shop->ShopTotal; ++id) {
+            const int before = fm->Fortune;
+            if (before < shop->S[id].Cost) continue;
+            shop->Buy(id);
+            tally.spent += before - fm->Fortune;
+        }
+    if (day == 1) {
+        if (GameObject* button = engine.ActiveScene().FindPath("Canvas/Economy/Code"))
+            if (auto* b = button->GetComponent<Button>()) b->Click();
+        Settle(engine, 2);
+        if (auto* panel = First<GainCode>(engine); panel && panel->T) {
+            panel->T->text = "FORKWAY2026";
+            panel->CheckCode();
+        }
+        Settle(engine, 2);
+    }
+}
+
+std::int64_t SavedCloversGained() {
+    SaveDocument doc = SaveStore::Current().Open("FortuneData");
+    std::int64_t total = 0;
+    for (const auto& child : doc.Children("FortuneData"))
+        if (std::string(child.name()) == "Total")
+            if (auto t = NumberText::TryParseInt64(child.attribute("Amount").as_string())) total = *t;
+    return total;
+}
+
 int SavedVipLevel() {
     SaveDocument doc = SaveStore::Current().Open("VIPData");
     int level = 0;
@@ -219,9 +291,11 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
         << " run of each god-slaying scene a day, " << plan.endlessRunsPerDay << " endless runs a day, " << plan.boxAdsPerDay
         << " box advertisements a day, every advertisement watched\n";
     out << "day | runs won | level | VIP | weapon power | weapon (stars) | decorations owned | boxes opened | ads watched"
-           " | gods (kills, seconds): standard, Exam, Children | bag stars | endless score | its digits | endless mean s\n";
+           " | gods (kills, seconds): standard, Exam, Children | bag stars | endless score | its digits | endless mean s"
+           " | clovers gained | clovers spent | gifts claimed\n";
     int boxesOpened = 0, endlessRuns = 0;
     float endlessSeconds = 0;
+    EconomyTally economy;
     for (int day = 1; day <= plan.days; ++day) {
         clock->Set(DateTime::FromFields(2027, 1, 4, 9, 0, 0)->AddDays(day - 1));
         int wins = 0;
@@ -238,7 +312,10 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
             ++endlessRuns;
         }
         boxesOpened += TendBoxes(engine, plan.boxAdsPerDay);
-        SpendOnProgress(engine);
+        // Once a week the player sets the device's clock back a few hours before the gifts.
+        if (day % 7 == 0) clock->Advance(-TimeSpan::FromHours(3));
+        TendEconomy(engine, day, economy);
+        if (plan.spendOnProgress) SpendOnProgress(engine);
 
         const ExpManager* em = SceneLookup<ExpManager>("ExpManager");
         const GodWeaponManager* gwm = SceneLookup<GodWeaponManager>("GodWeaponManager");
@@ -255,8 +332,10 @@ int RunSimulation(Engine& engine, const SimulationPlan& plan, std::ostream& out)
         for (int g = 0; g < kGodSceneCount; ++g)
             out << (g ? ", " : " ") << gods.kills[g] << " " << NumberText::Fixed(gods.seconds[g], 0) << "s";
         out << " | " << BagStars(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")) << " | " << SavedEndlessScore()
-            << " | " << NumberText::Fixed(endlessRuns ? endlessSeconds / static_cast<float>(endlessRuns) : 0.f, 1) << "\n";
+            << " | " << NumberText::Fixed(endlessRuns ? endlessSeconds / static_cast<float>(endlessRuns) : 0.f, 1) << " | "
+            << SavedCloversGained() << " | " << economy.spent << " | " << economy.giftsClaimed << "\n";
     }
+    out << "gifts granted again inside their cooldown: " << economy.claimedTooSoon << "\n";
     Services::SetAds(nullptr);
     return 0;
 }

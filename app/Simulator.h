@@ -15,6 +15,7 @@ struct SimulationPlan {
     int boxAdsPerDay = 2;   // advertisements watched on the box screen
     int godRunsPerDay = 1;  // autoplayed runs of each god-slaying scene (the standard run and both campaigns)
     int endlessRunsPerDay = 2;  // autoplayed endless runs after the classic ones
+    bool spendOnProgress = true;  // draw every lottery chance, buy stars, claim level rewards
     std::uint64_t seed = 1;
 };
 

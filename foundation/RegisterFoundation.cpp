@@ -10,6 +10,7 @@
 #include "foundation/StartGame.h"
 #include "foundation/TextReader.h"
 #include "foundation/UIController.h"
+#include "foundation/VersionReader.h"
 #include "game/GameRegistry.h"
 #include "platform/engine/ComponentRegistry.h"
 
@@ -28,6 +29,7 @@ void RegisterFoundation(ComponentRegistry& registry) {
     registry.Register<CameraControl>("CameraControl");
     registry.Register<AudioPlayer>("AudioPlayer");
     registry.Register<Achievement>("Achievement");
+    registry.Register<VersionReader>("VersionReader");
 }
 
 }  // namespace fw

@@ -60,6 +60,10 @@ public:
     bool IsRefused(const std::string& name) const;
     void ForgetRefusals();
 
+    // The file steps under every later Open and Save: tests hand in one that fails a chosen step.
+    void UseFiles(std::shared_ptr<FileOps> files) { files_ = std::move(files); }
+    FileOps& Files() { return *files_; }
+
     std::string PathOf(const std::string& name) const;  // dataDir + "/Data/" + name + ".xml"
     const std::string& DataDir() const { return dataDir_; }
 

@@ -1,11 +1,14 @@
 // A fresh engine for one test: a temporary data directory, the real resources (or a fixture
-// folder), a fixed seed and a clock that stands still until the test moves it.
+// folder), a fixed seed and a clock that stands still until the test moves it. The data
+// directory holds the installed version's Version.xml, as a returning player's does, so the
+// start scene opens on its menu; tests of the first start call FirstStart().
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "game/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/World.h"
 
@@ -52,7 +56,13 @@ public:
         config.seed = seed;
         config.clock = clock;
         engine = std::make_unique<Engine>(config);
+        if (auto version = Resources::LoadText("Data/Version")) {
+            std::filesystem::create_directories(data.Path() + "/Data");
+            std::ofstream(DataFile("Version"), std::ios::binary) << *version;
+        }
     }
+    // The data directory of a player who never started the game.
+    void FirstStart() { std::filesystem::remove(DataFile("Version")); }
 
     // Frames of fixed length, as a player's device would run them.
     void Step(int frames = 1, float dt = 1.f / 60.f) {
