@@ -99,15 +99,23 @@ int Console::Run(std::istream& in) {
 
 bool Console::Execute(std::string_view line) {
     std::string_view rest = Trim(line);
-    const std::string_view command = NextWord(rest);
+    // The command word is read inside the handler too: a quote that never closes there is a bad
+    // line like any other, not the end of the script.
+    std::string_view command;
+    const auto fail = [&](std::string_view why) {
+        out_ << "error: " << (command.empty() ? Trim(line) : command) << ": " << why << "\n";
+        out_.flush();
+        return false;
+    };
     try {
+        command = NextWord(rest);
         out_ << Dispatch(command, rest) << "\n";
         out_.flush();
         return true;
     } catch (const std::exception& e) {
-        out_ << "error: " << command << ": " << e.what() << "\n";
-        out_.flush();
-        return false;
+        return fail(e.what());
+    } catch (...) {
+        return fail("failed for an unknown reason");
     }
 }
 
