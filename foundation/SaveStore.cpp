@@ -297,4 +297,18 @@ std::string ReadText(const pugi::xml_node& element, const char* attribute) {
     return element.attribute(attribute).value();
 }
 
+void WriteText(pugi::xml_node element, const char* attribute, std::string_view value) {
+    pugi::xml_attribute a = element.attribute(attribute);
+    if (!a) a = element.append_attribute(attribute);
+    a.set_value(std::string(value).c_str());
+}
+
+void WriteInt(pugi::xml_node element, const char* attribute, std::int64_t value) {
+    WriteText(element, attribute, NumberText::Int(value));
+}
+
+void WriteFloat(pugi::xml_node element, const char* attribute, float value) {
+    WriteText(element, attribute, NumberText::SavedFloat(value));
+}
+
 }  // namespace fw

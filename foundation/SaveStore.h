@@ -79,4 +79,10 @@ std::int64_t ReadInt64(const SaveDocument& doc, const pugi::xml_node& element, c
 float ReadFloat(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute);
 std::string ReadText(const pugi::xml_node& element, const char* attribute);  // absent reads ""
 
+// The writers every owner uses, the attribute added when absent. Floats go through
+// NumberText::SavedFloat, so whatever an owner holds in memory, its document reads back.
+void WriteInt(pugi::xml_node element, const char* attribute, std::int64_t value);
+void WriteFloat(pugi::xml_node element, const char* attribute, float value);
+void WriteText(pugi::xml_node element, const char* attribute, std::string_view value);
+
 }  // namespace fw

@@ -1,6 +1,9 @@
 #include "foundation/SaveStore.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/engine/Log.h"
+#include "platform/text/NumberText.h"
 #include "tests/foundation/FaultyFileOps.h"
 
 namespace fw {
@@ -328,6 +332,37 @@ TEST_F(SaveStoreTest, NumberReadersAreStrictAndNameWhereTheyFailed) {
         }
     }
     EXPECT_THROW(ReadInt(doc, coin, "big"), SaveFormatError);
+}
+
+// The writers are the readers' mirror: every extreme an owner may hold in memory is written as
+// a value the strict readers take back, and a saved document reopens readable.
+TEST_F(SaveStoreTest, WrittenExtremesReadBack) {
+    using Limits = std::numeric_limits<float>;
+    const float floats[] = {Limits::max(),        -Limits::max(), Limits::infinity(), -Limits::infinity(),
+                            Limits::quiet_NaN(),  Limits::min(),  Limits::denorm_min(), -0.f,
+                            NumberText::kLargestSavedFloat, 0.35f};
+    const std::int64_t ints[] = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), 0};
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    pugi::xml_node root = doc.Root("BasicStat");
+    for (std::size_t i = 0; i < std::size(floats); ++i)
+        WriteFloat(root.append_child("F"), "Value", floats[i]);
+    for (std::int64_t v : ints) WriteInt(root.append_child("I"), "Value", v);
+    ASSERT_TRUE(store.Save(doc));
+
+    SaveDocument again = store.Open("BasicStat");
+    ASSERT_TRUE(again.readable) << again.error;
+    std::size_t i = 0;
+    for (pugi::xml_node f : again.Root("BasicStat").children("F")) {
+        SCOPED_TRACE(f.attribute("Value").value());
+        const float expected = std::isnan(floats[i]) ? 0.f
+                               : std::clamp(floats[i], -NumberText::kLargestSavedFloat, NumberText::kLargestSavedFloat);
+        EXPECT_FLOAT_EQ(ReadFloat(again, f, "Value"), expected);
+        ++i;
+    }
+    EXPECT_EQ(i, std::size(floats));
+    i = 0;
+    for (pugi::xml_node n : again.Root("BasicStat").children("I")) EXPECT_EQ(ReadInt64(again, n, "Value"), ints[i++]);
 }
 
 // Fails one step of the n-th save after n - 1 good ones.
