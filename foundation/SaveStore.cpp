@@ -37,14 +37,41 @@ std::string Where(std::string_view text, std::ptrdiff_t offset) {
            std::to_string(end - lineStart + 1) + ")";
 }
 
+// The first element nested deeper than SaveStore::kMaxNesting, or an empty node. The walker
+// keeps its own stack, so a hostile depth costs no call stack here.
+pugi::xml_node TooDeep(const pugi::xml_document& xml) {
+    struct DepthWalker : pugi::xml_tree_walker {
+        pugi::xml_node found;
+        bool for_each(pugi::xml_node& node) override {
+            // depth() counts from 0 for the root's own children.
+            if (node.type() == pugi::node_element && depth() + 1 > SaveStore::kMaxNesting) {
+                found = node;
+                return false;
+            }
+            return true;
+        }
+    } walker;
+    const_cast<pugi::xml_document&>(xml).traverse(walker);
+    return walker.found;
+}
+
 // Loads text into xml; on failure leaves xml empty, so an owner reading anyway sees no half
 // document, and returns what went wrong.
 std::optional<std::string> Parse(pugi::xml_document& xml, std::string_view text) {
     const pugi::xml_parse_result result =
         xml.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-    if (result) return std::nullopt;
-    xml.reset();
-    return std::string(result.description()) + " " + Where(text, result.offset);
+    if (!result) {
+        xml.reset();
+        return std::string(result.description()) + " " + Where(text, result.offset);
+    }
+    if (const pugi::xml_node deep = TooDeep(xml)) {
+        const std::string why = "element " + std::string(deep.name()) + " is nested deeper than " +
+                                std::to_string(SaveStore::kMaxNesting) + " elements " +
+                                Where(text, deep.offset_debug());
+        xml.reset();
+        return why;
+    }
+    return std::nullopt;
 }
 
 std::string Serialise(const pugi::xml_document& xml) {
@@ -53,9 +80,17 @@ std::string Serialise(const pugi::xml_document& xml) {
         void write(const void* data, std::size_t size) override {
             out.append(static_cast<const char*>(data), size);
         }
-    } writer;
-    xml.save(writer, "  ", kFormat, pugi::encoding_utf8);
-    return std::move(writer.out);
+    };
+    StringWriter indented;
+    xml.save(indented, "  ", kFormat, pugi::encoding_utf8);
+    // Indentation grows with the depth of every line: where it would more than double what the
+    // document holds, the document is written without it, so no save is ever much larger than
+    // what it read.
+    constexpr std::size_t kSlack = 1024;
+    if (indented.out.size() <= kSlack) return std::move(indented.out);
+    StringWriter raw;
+    xml.save(raw, "", kFormat | pugi::format_raw, pugi::encoding_utf8);
+    return indented.out.size() > 2 * raw.out.size() + kSlack ? std::move(raw.out) : std::move(indented.out);
 }
 
 std::string FolderOf(const std::string& path) {

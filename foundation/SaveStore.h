@@ -46,6 +46,10 @@ public:
 
     SaveStore(std::string dataDir, ResourceText resources, std::shared_ptr<FileOps> files = nullptr);
 
+    // The deepest element nesting a document may have (the root counts as 1). Saves use two or
+    // three; a deeper file is unreadable like a malformed one, so it is kept and never written.
+    static constexpr int kMaxNesting = 32;
+
     // The store of the running engine: its persistent data path and resources. Refusals are
     // forgotten when a new scene loads.
     static SaveStore& Current();

@@ -365,6 +365,51 @@ TEST_F(SaveStoreTest, WrittenExtremesReadBack) {
     for (pugi::xml_node n : again.Root("BasicStat").children("I")) EXPECT_EQ(ReadInt64(again, n, "Value"), ints[i++]);
 }
 
+std::string Nested(const char* name, int depth, const char* inner = "") {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += std::string("<") + name + ">";
+        close = std::string("</") + name + ">" + close;
+    }
+    return open + inner + close;
+}
+
+// Nesting is what makes indentation costly: past the limit a document is refused and kept;
+// within it, a save is never much larger than what was read, and saving again changes nothing.
+TEST_F(SaveStoreTest, DeepDocumentsAreRefusedAndIndentationNeverBloatsASave) {
+    for (int depth : {SaveStore::kMaxNesting, 10000}) {
+        const std::string text = "<BasicStat>" + Nested("x", depth - 1) + "</BasicStat>";
+        WriteBytes(Target(), text);
+        SaveStore store = MakeStore();
+        SaveDocument doc = store.Open("BasicStat");
+        if (depth > SaveStore::kMaxNesting) {
+            EXPECT_FALSE(doc.readable);
+            EXPECT_NE(doc.error.find("nested deeper than"), std::string::npos) << doc.error;
+            EXPECT_NE(doc.error.find("line 1"), std::string::npos) << doc.error;
+            EXPECT_FALSE(store.Save(doc));
+            EXPECT_EQ(ReadBytes(Target()), text) << "kept byte for byte";
+            continue;
+        }
+        ASSERT_TRUE(doc.readable) << doc.error;
+        ASSERT_TRUE(store.Save(doc));
+        EXPECT_LE(ReadBytes(Target()).size(), 3 * text.size() + 1024);
+    }
+    // Many small elements at the deepest level allowed, the case indentation costs most.
+    std::string wide;
+    for (int i = 0; i < 2000; ++i) wide += Nested("y", 2, Nested("x", SaveStore::kMaxNesting - 3).c_str());
+    const std::string text = "<BasicStat>" + wide + "</BasicStat>";
+    WriteBytes(Target(), text);
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    ASSERT_TRUE(doc.readable) << doc.error;
+    ASSERT_TRUE(store.Save(doc));
+    const std::string once = ReadBytes(Target());
+    EXPECT_LE(once.size(), 3 * text.size() + 1024);
+    SaveDocument again = store.Open("BasicStat");
+    ASSERT_TRUE(store.Save(again));
+    EXPECT_EQ(ReadBytes(Target()), once);
+}
+
 // Fails one step of the n-th save after n - 1 good ones.
 struct FaultCase {
     const char* label;
