@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/XmlDepth.h"
 #include "platform/text/NumberText.h"
 
 namespace fw {
@@ -37,24 +38,6 @@ std::string Where(std::string_view text, std::ptrdiff_t offset) {
            std::to_string(end - lineStart + 1) + ")";
 }
 
-// The first element nested deeper than SaveStore::kMaxNesting, or an empty node. The walker
-// keeps its own stack, so a hostile depth costs no call stack here.
-pugi::xml_node TooDeep(const pugi::xml_document& xml) {
-    struct DepthWalker : pugi::xml_tree_walker {
-        pugi::xml_node found;
-        bool for_each(pugi::xml_node& node) override {
-            // depth() counts from 0 for the root's own children.
-            if (node.type() == pugi::node_element && depth() + 1 > SaveStore::kMaxNesting) {
-                found = node;
-                return false;
-            }
-            return true;
-        }
-    } walker;
-    const_cast<pugi::xml_document&>(xml).traverse(walker);
-    return walker.found;
-}
-
 // Loads text into xml; on failure leaves xml empty, so an owner reading anyway sees no half
 // document, and returns what went wrong.
 std::optional<std::string> Parse(pugi::xml_document& xml, std::string_view text) {
@@ -64,7 +47,7 @@ std::optional<std::string> Parse(pugi::xml_document& xml, std::string_view text)
         xml.reset();
         return std::string(result.description()) + " " + Where(text, result.offset);
     }
-    if (const pugi::xml_node deep = TooDeep(xml)) {
+    if (const pugi::xml_node deep = FirstElementDeeperThan(xml, SaveStore::kMaxNesting)) {
         const std::string why = "element " + std::string(deep.name()) + " is nested deeper than " +
                                 std::to_string(SaveStore::kMaxNesting) + " elements " +
                                 Where(text, deep.offset_debug());

@@ -173,6 +173,30 @@ TEST_F(TemplateTest, ParseRejectsMalformedXmlUnknownClassesAndUnknownFieldsWithF
                                     HasSubstr("two.xml:3: class Text has no field 'size'")));
 }
 
+// One Object per line, so the refusal's line number tells where the limit was passed.
+std::string NestedObjects(int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<Object name=\"n\">\n";
+    for (int i = 0; i < depth; ++i) xml += "</Object>";
+    return xml;
+}
+
+TEST_F(TemplateTest, TemplatesNestedPastTheLimitAreRefusedWithFileAndLine) {
+    std::vector<std::string> errors;
+    const auto deepest = Template::Parse(NestedObjects(Template::kMaxNesting), "deep.xml", errors);
+    ASSERT_NE(deepest, nullptr) << testing::PrintToString(errors);
+    EXPECT_NE(fx.engine->Instantiate(Prefab{deepest, "deep"}, nullptr), nullptr);
+    fx.Step();
+
+    for (int depth : {Template::kMaxNesting + 1, 100000}) {
+        errors.clear();
+        EXPECT_EQ(Template::Parse(NestedObjects(depth), "deep.xml", errors), nullptr) << depth;
+        ASSERT_EQ(errors.size(), 1u) << depth;
+        EXPECT_THAT(errors[0], HasSubstr("deep.xml:" + std::to_string(Template::kMaxNesting + 1) +
+                                         ": <Object> is nested deeper than 64"));
+    }
+}
+
 TEST_F(TemplateTest, BadValuesAndMissingReferencesAreReportedAndLeaveOnlyTheirFieldUnset) {
     fx.Spawn(R"(<Object name="World"/>)");
     const std::vector<std::string> problems = Problems(R"(<Object name="Box" position="1,x,3">
