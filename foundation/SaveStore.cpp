@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/ListBound.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/XmlDepth.h"
 #include "platform/text/NumberText.h"
@@ -171,8 +172,12 @@ pugi::xml_node SaveDocument::Root(const char* rootName) {
 
 std::vector<pugi::xml_node> SaveDocument::Children(const char* rootName) {
     std::vector<pugi::xml_node> children;
-    for (pugi::xml_node child : Root(rootName).children())
-        if (child.type() == pugi::node_element) children.push_back(child);
+    ListBound bound(FileOf(*this), std::string("elements in ") + rootName, kMaxChildren);
+    for (pugi::xml_node child : Root(rootName).children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (!bound.Admit()) break;
+        children.push_back(child);
+    }
     return children;
 }
 

@@ -30,7 +30,10 @@ struct SaveDocument {
     // The root element of that name, or an empty node (and readable = false) when it is missing.
     // The document cannot reach its store, so refusing later saves is the owner's call: Refuse.
     pugi::xml_node Root(const char* rootName);
-    // The root's element children in document order, taken once by the owner and reused.
+    // The root's element children in document order, taken once by the owner and reused: at
+    // most kMaxChildren of them, whatever the file holds (the rest stay in it, unread, logged).
+    // Each list an owner fills from them has its own, smaller bound: ListBound.
+    static constexpr int kMaxChildren = 1000;
     std::vector<pugi::xml_node> Children(const char* rootName);
 };
 

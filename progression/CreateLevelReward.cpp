@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -56,8 +57,10 @@ void CreateLevelReward::Start() {
     std::vector<GameObject*> entries;
     int firstOpen = 0;
     int c = 0;
+    ListBound rewards(xml.path, "rewards");
     for (const pugi::xml_node& child : xmlNodeList) {
         if (!Named(child, kRewardElement)) continue;
+        if (!rewards.Admit()) break;
         int level = 0;
         try {
             level = ReadInt(xml, child, "Level");

@@ -410,6 +410,32 @@ TEST_F(SaveStoreTest, DeepDocumentsAreRefusedAndIndentationNeverBloatsASave) {
     EXPECT_EQ(ReadBytes(Target()), once);
 }
 
+// Every owner's loop over a document's entries is bounded, whatever the file holds; what is
+// not read is still written back.
+TEST_F(SaveStoreTest, ChildrenStopAtTheBoundAndTheRestStayInTheFile) {
+    const int inFile = SaveDocument::kMaxChildren + 500;
+    std::string text = "<BasicStat>";
+    for (int i = 0; i < inFile; ++i) text += "<Coin value=\"" + std::to_string(i) + "\"/>";
+    text += "</BasicStat>";
+    WriteBytes(Target(), text);
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    log.Clear();
+    const std::vector<pugi::xml_node> children = doc.Children("BasicStat");
+    ASSERT_EQ(children.size(), static_cast<std::size_t>(SaveDocument::kMaxChildren));
+    EXPECT_EQ(ReadInt(doc, children.back(), "value"), SaveDocument::kMaxChildren - 1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(Target() + ": more than 1000 elements in BasicStat"), std::string::npos)
+        << log.Lines()[0];
+    WriteInt(children.front(), "value", 42);
+    ASSERT_TRUE(store.Save(doc));
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(Target().c_str()));
+    const auto coins = saved.child("BasicStat").children("Coin");
+    EXPECT_EQ(std::distance(coins.begin(), coins.end()), inFile);
+    EXPECT_STREQ(saved.child("BasicStat").first_child().attribute("value").value(), "42");
+}
+
 // Fails one step of the n-th save after n - 1 good ones.
 struct FaultCase {
     const char* label;
