@@ -9,6 +9,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileKind.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/text/NumberText.h"
 #include "platform/time/Clock.h"
@@ -344,6 +345,8 @@ std::string Console::DataFile(std::string_view name) const {
     if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
         throw CommandError("usage: data NAME (a save document such as BasicStat)");
     const std::string path = engine_.Config().dataDir + "/Data/" + std::string(name) + ".xml";
+    // A FIFO there would hold the console until something wrote into it.
+    if (KindOf(path) == FileKind::Other) throw CommandError(path + " is not a regular file");
     std::ifstream in(path);
     if (!in) throw CommandError("no save document " + path);
     std::string out, line;

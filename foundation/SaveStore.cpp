@@ -184,7 +184,11 @@ std::vector<pugi::xml_node> SaveDocument::Children(const char* rootName) {
 SaveStore::SaveStore(std::string dataDir, ResourceText resources, std::shared_ptr<FileOps> files)
     : dataDir_(std::move(dataDir)),
       resources_(std::move(resources)),
-      files_(files ? std::move(files) : std::make_shared<PosixFileOps>()) {}
+      files_(files ? std::move(files) : std::make_shared<PosixFileOps>()) {
+    // A save killed before its rename leaves its temp file; the documents are whole either way.
+    // Swept for every document now, not only for those this session happens to open.
+    RemoveStaleTemps(*files_, FolderOf(PathOf("x")), "");
+}
 
 std::string SaveStore::PathOf(const std::string& name) const {
     return dataDir_ + "/Data/" + name + ".xml";

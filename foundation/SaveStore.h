@@ -47,6 +47,7 @@ class SaveStore {
 public:
     using ResourceText = std::function<std::optional<std::string>(std::string_view path)>;
 
+    // Removes the temp files every dead writer left in the data folder.
     SaveStore(std::string dataDir, ResourceText resources, std::shared_ptr<FileOps> files = nullptr);
 
     // The deepest element nesting a document may have (the root counts as 1). Saves use two or

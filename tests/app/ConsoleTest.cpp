@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "app/Console.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -116,6 +119,16 @@ TEST_F(ConsoleTest, QuotedPathsReachObjectsWhoseNamesHaveSpaces) {
     EXPECT_NE(lines[4].find("error: "), std::string::npos) << lines[4];
     EXPECT_NE(lines[4].find("not closed"), std::string::npos) << lines[4];
     EXPECT_NE(lines[5].find("error: "), std::string::npos) << lines[5];
+}
+
+TEST_F(ConsoleTest, ASaveDocumentThatIsAFifoIsAnErrorNotAHang) {
+    std::filesystem::create_directories(env.data.Path() + "/Data");
+    ASSERT_EQ(::mkfifo(env.DataFile("BasicStat").c_str(), 0644), 0);
+    int failed = 0;
+    const auto lines = Run("data BasicStat\necho after\n", &failed);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(failed, 1);
+    EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
 }
 
 TEST_F(ConsoleTest, ABadQuoteInTheCommandWordIsOneErrorAndTheScriptGoesOn) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -521,21 +522,44 @@ TEST_F(SaveStoreTest, ASaveMakesTheFolderThatIsMissing) {
         << testing::PrintToString(log.Lines());
 }
 
-TEST_F(SaveStoreTest, OpenRemovesTempsOfDeadWritersOnly) {
+// Every document's leftovers go when the store opens, not when their own document is next
+// opened: a document this session never opens keeps no litter either.
+TEST_F(SaveStoreTest, OpeningTheStoreRemovesTempsOfDeadWritersOnly) {
     const std::string data = DataDir() + "/Data/";
     const std::string dead = std::to_string(DeadPid());
     const std::string mine = std::to_string(::getpid());
     WriteBytes(Target(), kBasicStat);
     for (const std::string& name : {".BasicStat.xml.tmp-" + dead + "-3", ".BasicStat.xml.tmp-" + mine + "-9",
-                                    ".Other.xml.tmp-" + dead + "-1", std::string(".BasicStat.xml.tmp-x-1")})
+                                    ".Other.xml.tmp-" + dead + "-1", std::string(".BasicStat.xml.tmp-x-1"),
+                                    ".tmp-" + dead + "-1", std::string("Notes.txt")})
         WriteBytes(data + name, "<half");
 
-    ASSERT_TRUE(MakeStore().Open("BasicStat").readable);
+    SaveStore store = MakeStore();
     EXPECT_EQ(NamesIn(data),
               (std::vector<std::string>{".BasicStat.xml.tmp-" + mine + "-9", ".BasicStat.xml.tmp-x-1",
-                                        ".Other.xml.tmp-" + dead + "-1", "BasicStat.xml"}));
+                                        ".tmp-" + dead + "-1", "BasicStat.xml", "Notes.txt"}));
     EXPECT_TRUE(log.Contains(".BasicStat.xml.tmp-" + dead + "-3: removed"))
         << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains(".Other.xml.tmp-" + dead + "-1: removed"));
+    EXPECT_TRUE(store.Open("BasicStat").readable);
+}
+
+// A FIFO, a folder or a device in a document's place is refused at once and left as it is: the
+// game never blocks waiting for a writer that will not come.
+TEST_F(SaveStoreTest, ADocumentThatIsNotARegularFileIsRefusedWithoutBlocking) {
+    fs::create_directories(DataDir() + "/Data");
+    ASSERT_EQ(::mkfifo(Target().c_str(), 0644), 0);
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    EXPECT_FALSE(doc.readable);
+    EXPECT_NE(doc.error.find("not a regular file"), std::string::npos) << doc.error;
+    EXPECT_FALSE(store.Save(doc));
+    EXPECT_TRUE(fs::is_fifo(Target()));
+
+    fs::remove(Target());
+    fs::create_directories(Target());
+    EXPECT_FALSE(store.Open("BasicStat").readable);
+    EXPECT_TRUE(fs::is_directory(Target()));
 }
 
 // Rebuilds the document as one of two large variants, so that a save spends real time writing.
