@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "tests/platform/EngineFixture.h"
@@ -142,6 +145,18 @@ TEST_F(TemplateTest, MissingOrBrokenTemplateFieldsAreAbsentNotFatal) {
     EXPECT_TRUE(log.Contains("Prefabs/Broken.xml:3: malformed XML")) << testing::PrintToString(log.Lines());
     EXPECT_TRUE(log.Contains("fixture.xml:1: TestLinks.spawn: no template \"Prefabs/Nope\""))
         << testing::PrintToString(log.Lines());
+}
+
+// A FIFO where a template should be is absent, not a loader waiting forever for a writer.
+TEST_F(TemplateTest, AResourceThatIsNotARegularFileIsAbsent) {
+    fx.WriteResource("Prefabs/Placeholder.xml", "");
+    const std::string fifo = fx.resources.Path() + "/Prefabs/Pipe.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    Log::Capture log;
+    GameObject* o = fx.Spawn(R"(<Object name="O"><TestLinks spawn="Prefabs/Pipe"/></Object>)");
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(static_cast<Links&>(*o->Components()[0]).spawn);
+    EXPECT_EQ(Resources::LoadText("Prefabs/Pipe"), std::nullopt);
 }
 
 TEST_F(TemplateTest, ParseRejectsMalformedXmlUnknownClassesAndUnknownFieldsWithFileAndLine) {
