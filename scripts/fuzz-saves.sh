@@ -19,4 +19,4 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export FORKWAY_RESOURCES="$PWD/resources"
 export FORKWAY_FUZZ_ROUNDS="$rounds" FORKWAY_FUZZ_SEED="$seed"
 echo "fuzz-saves: $rounds rounds from seed $seed under the sanitizers"
-./build/debug/tests/tests_app --gtest_filter='SaveFuzz.*:HostileFields.*'
+./build/debug/tests/tests_app --gtest_filter='SaveFuzz.*:TemplateFuzz.*:HostileFields.*'

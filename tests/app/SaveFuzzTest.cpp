@@ -179,9 +179,9 @@ TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
             fs::create_directories(data);
             std::map<std::string, std::string> written;
             for (const auto& [name, text] : defaults) {
-                // Most rounds mutate a few documents and leave the rest as shipped.
-                if (mutate.Below(3) != 0) continue;
-                written[name] = mutate.Mutate(text);
+                // A third of the documents mutated, the rest as shipped (written here, so the
+                // store need not create and sync them on first open).
+                written[name] = mutate.Below(3) == 0 ? mutate.Mutate(text) : text;
                 std::ofstream(data / (name + ".xml"), std::ios::binary) << written[name];
             }
 
@@ -210,6 +210,94 @@ TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
                 EXPECT_LE(now.size(), 3 * read + 4096) << name << " grew from " << read << " bytes";
             }
         }
+    }
+}
+
+// Templates and scenes are data too, edited by hand: an int field given any int in a file must
+// not crash Awake, Start or any frame after. Each round puts one hostile number in one
+// component attribute of a copy of the resources and plays every scene with a few presses.
+struct NumberSite {
+    fs::path file;  // relative to the resource root
+    int element;    // the element's place in document order
+    std::string attribute;
+};
+
+std::vector<pugi::xml_node> ElementsInOrder(pugi::xml_document& doc) {
+    std::vector<pugi::xml_node> all;
+    std::vector<pugi::xml_node> open{doc.document_element()};
+    while (!open.empty()) {
+        const pugi::xml_node n = open.back();
+        open.pop_back();
+        if (n.type() != pugi::node_element) continue;
+        all.push_back(n);
+        std::vector<pugi::xml_node> children;
+        for (pugi::xml_node child : n.children()) children.push_back(child);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) open.push_back(*it);
+    }
+    return all;
+}
+
+std::vector<NumberSite> IntAttributesOfComponents(const fs::path& root) {
+    std::vector<NumberSite> sites;
+    for (const char* folder : {"Prefabs", "Scenes"})
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (entry.path().extension() != ".xml") continue;
+            pugi::xml_document doc;
+            if (!doc.load_file(entry.path().c_str())) continue;
+            const std::vector<pugi::xml_node> elements = ElementsInOrder(doc);
+            for (std::size_t i = 0; i < elements.size(); ++i) {
+                const std::string_view name = elements[i].name();
+                if (name == "Object" || name == "Scene") continue;
+                for (pugi::xml_attribute a : elements[i].attributes())
+                    if (NumberText::TryParseInt(a.value()))
+                        sites.push_back({fs::relative(entry.path(), root), static_cast<int>(i), a.name()});
+            }
+        }
+    return sites;
+}
+
+TEST(TemplateFuzz, HostileNumbersInTemplateAndSceneFieldsThroughEveryScene) {
+    test::TempDir copy;
+    const fs::path root = copy.Path();
+    fs::copy(test::SourceResources(), root, fs::copy_options::recursive);
+    const std::vector<NumberSite> sites = IntAttributesOfComponents(root);
+    ASSERT_FALSE(sites.empty());
+    constexpr const char* kHostileInts[] = {"1000000", "-1000000", "2147483647", "-2147483648", "0", "-1", "100"};
+    Mutator pick(SeedFromEnvironment() + 1);
+    const std::map<std::string, std::string> defaults = DefaultDocuments();
+    const int rounds = RoundsFromEnvironment();
+
+    for (int round = 0; round < rounds; ++round) {
+        const NumberSite& site = sites[static_cast<std::size_t>(pick.Below(static_cast<int>(sites.size())))];
+        const char* value = kHostileInts[pick.Below(static_cast<int>(std::size(kHostileInts)))];
+        const fs::path file = root / site.file;
+        const std::string original = ReadFile(file);
+        {
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_string(original.c_str(), pugi::parse_full));
+            ElementsInOrder(doc)[static_cast<std::size_t>(site.element)].attribute(site.attribute.c_str()).set_value(value);
+            doc.save_file(file.c_str(), "  ", pugi::format_indent | pugi::format_no_declaration);
+        }
+        for (const char* sceneName : kScenes) {
+            SCOPED_TRACE("round " + std::to_string(round) + ": " + site.file.string() + " element " +
+                         std::to_string(site.element) + " " + site.attribute + "=" + value + ", scene " + sceneName);
+            test::TestEngine env(static_cast<std::uint64_t>(round) + 1, root.string());
+            Log::Capture quiet;
+            fs::create_directories(fs::path(env.data.Path()) / "Data");
+            for (const auto& [name, text] : defaults)
+                std::ofstream(fs::path(env.data.Path()) / "Data" / (name + ".xml"), std::ios::binary) << text;
+            std::vector<std::string> errors;
+            if (!env.engine->LoadSceneNow(sceneName, &errors)) continue;
+            env.Step(3);
+            for (int press = 0; press < 3; ++press) {
+                std::vector<Button*> buttons = ActiveButtons(env.ActiveScene());
+                if (buttons.empty()) break;
+                buttons[static_cast<std::size_t>(pick.Below(static_cast<int>(buttons.size())))]->Click();
+                env.Step(3);
+            }
+            env.Step(1, 2.f);
+        }
+        std::ofstream(file, std::ios::binary) << original;
     }
 }
 
