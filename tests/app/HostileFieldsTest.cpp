@@ -62,6 +62,21 @@ void WritePlayedSaves(test::TestEngine& env) {
     std::ofstream(env.DataFile("BoxData"), std::ios::binary) << boxes;
 }
 
+// Each int field in turn set to value for two frames and put back, so no other field's value
+// hides a fault (a strip turned away from its entries stops their frames); then all at once.
+void SweepIntFields(test::TestEngine& env, const std::string& value) {
+    for (const IntField& f : IntFields(env.ActiveScene())) {
+        if (!f.component) continue;
+        const std::string before = f.field->get(*f.component);
+        if (!SetField(env.ActiveScene(), f, value)) continue;
+        env.Step(2);
+        SetField(env.ActiveScene(), f, before);
+        env.Step();
+    }
+    for (const IntField& f : IntFields(env.ActiveScene())) SetField(env.ActiveScene(), f, value);
+    env.Step(3);
+}
+
 TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
     for (const char* sceneName : {"StartGameScene", "ClassicGame", "GodWeapon"}) {
         std::vector<std::string> buttons;
@@ -71,25 +86,7 @@ TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
             env.Step(2);
             buttons = ButtonPaths(env.ActiveScene());
         }
-        // The screen as it opens, one field at a time, so no other field's value hides the fault
-        // (a strip turned away from its entries stops their frames).
-        for (const char* value : {"1000000", "-1000000"}) {
-            SCOPED_TRACE(std::string(sceneName) + ", one int field at a time " + value);
-            test::TestEngine env;
-            Log::Capture log;
-            WritePlayedSaves(env);
-            ASSERT_TRUE(env.Load(sceneName));
-            env.Step(2);
-            for (const IntField& f : IntFields(env.ActiveScene())) {
-                if (!f.component) continue;
-                const std::string before = f.field->get(*f.component);
-                if (!SetField(env.ActiveScene(), f, value)) continue;
-                env.Step(2);
-                SetField(env.ActiveScene(), f, before);
-                env.Step();
-            }
-        }
-        // After each button, every int field at once.
+        buttons.insert(buttons.begin(), "");  // the screen as it opens
         for (const std::string& button : buttons) {
             for (const char* value : {"1000000", "-1000000"}) {
                 SCOPED_TRACE(std::string(sceneName) + " after " + (button.empty() ? "no click" : button) +
@@ -103,8 +100,7 @@ TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
                     if (GameObject* o = env.ActiveScene().FindPath(button))
                         if (Button* b = o->GetComponent<Button>()) b->Click();
                 env.Step(2);
-                for (const IntField& f : IntFields(env.ActiveScene())) SetField(env.ActiveScene(), f, value);
-                env.Step(3);
+                SweepIntFields(env, value);
             }
         }
     }
