@@ -193,13 +193,16 @@ TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
                 buttons[static_cast<std::size_t>(mutate.Below(static_cast<int>(buttons.size())))]->Click();
                 env.Step(3);
             }
-            env.Step(1, 2.f);  // a long frame: timers and countdowns pass their ends
+            env.Step(40, 1.f);  // long frames: a started run ends, timers and countdowns pass theirs
 
             // What the game left: every document parses, and none grew far past what it read.
+            std::map<std::string, std::string> left;
+            std::vector<std::string> rewrittenReadable;  // read without a refusal, then saved
             for (const auto& entry : fs::directory_iterator(data)) {
                 if (entry.path().extension() != ".xml") continue;
                 const std::string name = entry.path().stem().string();
                 const std::string now = ReadFile(entry.path());
+                left[name] = now;
                 const auto before = written.find(name);
                 if (before != written.end() && now == before->second) continue;  // kept as it was
                 pugi::xml_document doc;
@@ -208,6 +211,28 @@ TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
                 const std::size_t read = before != written.end() ? before->second.size()
                                          : shipped != defaults.end() ? shipped->second.size() : 0;
                 EXPECT_LE(now.size(), 3 * read + 4096) << name << " grew from " << read << " bytes";
+                const std::string file = entry.path().string();
+                const bool refused = std::any_of(quiet.Lines().begin(), quiet.Lines().end(), [&](const std::string& l) {
+                    return l.find(file) != std::string::npos && l.find("will not be written") != std::string::npos;
+                });
+                if (!refused) rewrittenReadable.push_back(name);
+            }
+            if (rewrittenReadable.empty()) continue;
+
+            // A document the scene read without refusing it and then saved reads back in that
+            // scene: no value the game writes, whatever it was fed, is one its readers refuse.
+            test::TestEngine next(static_cast<std::uint64_t>(round) + 1);
+            Log::Capture lines;
+            const fs::path nextData = fs::path(next.data.Path()) / "Data";
+            fs::create_directories(nextData);
+            for (const auto& [name, text] : left) std::ofstream(nextData / (name + ".xml"), std::ios::binary) << text;
+            ASSERT_TRUE(next.Load(sceneName));
+            next.Step(3);
+            for (const std::string& name : rewrittenReadable) {
+                const std::string file = (nextData / (name + ".xml")).string();
+                for (const std::string& line : lines.Lines())
+                    EXPECT_FALSE(line.find(file) != std::string::npos && line.find("will not be written") != std::string::npos)
+                        << "the game wrote " << name << " so that it no longer reads: " << line;
             }
         }
     }
