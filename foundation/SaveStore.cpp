@@ -187,7 +187,7 @@ SaveStore::SaveStore(std::string dataDir, ResourceText resources, std::shared_pt
       files_(files ? std::move(files) : std::make_shared<PosixFileOps>()) {
     // A save killed before its rename leaves its temp file; the documents are whole either way.
     // Swept for every document now, not only for those this session happens to open.
-    RemoveStaleTemps(*files_, FolderOf(PathOf("x")), "");
+    RemoveStaleTemps(*files_, dataDir_ + "/Data", "");
 }
 
 std::string SaveStore::PathOf(const std::string& name) const {

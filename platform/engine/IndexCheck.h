@@ -6,7 +6,6 @@
 //     OB = BM->OB[OBId];
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,18 +18,14 @@ class IndexCheck {
     // what names the field in the log line: "BoxModel: OBId".
     explicit IndexCheck(std::string what) : what_(std::move(what)) {}
 
-    // True when first <= index <= last. Otherwise false, and one log line for that index: a bad
-    // index read every frame logs once, not sixty times a second.
+    // True when first <= index <= last (for a 0-based container: 0, size - 1). Otherwise false,
+    // and one log line for that index: a bad index read every frame logs once, not sixty times a
+    // second.
     bool Admits(std::int64_t index, std::int64_t first, std::int64_t last);
 
   private:
     std::string what_;
     std::optional<std::int64_t> logged_;  // the out-of-range index last reported
 };
-
-// An index into a container of `size` elements that starts at 0; no log line.
-constexpr bool InBounds(std::int64_t index, std::size_t size) {
-    return index >= 0 && static_cast<std::uint64_t>(index) < size;
-}
 
 }  // namespace fw
