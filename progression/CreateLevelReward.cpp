@@ -135,8 +135,10 @@ void CreateLevelReward::Describe(Fields<CreateLevelReward>& f) {
 
 // ---- Helpers
 
-// Reward Id is the Id-th Reward element, counted as the list counts them.
+// Reward Id is the Id-th Reward element, counted as the list counts them; one past the list's
+// bound is not on the strip and cannot be claimed.
 pugi::xml_node CreateLevelReward::RewardElement(int id) const {
+    if (id < 1 || id > Total) return {};
     int i = 0;
     for (const pugi::xml_node& child : xmlNodeList)
         if (Named(child, kRewardElement) && ++i == id) return child;

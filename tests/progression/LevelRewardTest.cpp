@@ -200,6 +200,8 @@ TEST_F(LevelRewardTest, AHugeListShowsTheFirst99AndKeepsTheRestInTheFile) {
                             [](const std::string& l) { return l.find("more than 99 rewards") != std::string::npos; }),
               1);
 
+    list->DoUse(100);  // in the file, not on the strip
+    EXPECT_FALSE(list->IsUsed(100));
     Entry(list, 1)->B->Click();
     pugi::xml_document saved;
     ASSERT_TRUE(saved.load_file(fx.DataFile("LevelReward").c_str()));
