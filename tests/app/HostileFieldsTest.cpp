@@ -12,6 +12,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
+#include "tests/app/ShippedScenes.h"
 #include "tests/support/TestEngine.h"
 
 namespace fw {
@@ -78,7 +79,7 @@ void SweepIntFields(test::TestEngine& env, const std::string& value) {
 }
 
 TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
-    for (const char* sceneName : {"StartGameScene", "ClassicGame", "GodWeapon"}) {
+    for (const std::string& sceneName : test::ShippedScenes()) {
         std::vector<std::string> buttons;
         {
             test::TestEngine env;
@@ -89,7 +90,7 @@ TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
         buttons.insert(buttons.begin(), "");  // the screen as it opens
         for (const std::string& button : buttons) {
             for (const char* value : {"1000000", "-1000000"}) {
-                SCOPED_TRACE(std::string(sceneName) + " after " + (button.empty() ? "no click" : button) +
+                SCOPED_TRACE(sceneName + " after " + (button.empty() ? "no click" : button) +
                              ", int fields " + value);
                 test::TestEngine env;
                 Log::Capture log;

@@ -23,6 +23,7 @@
 
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
+#include "tests/app/ShippedScenes.h"
 #include "tests/support/TestEngine.h"
 
 namespace fw {
@@ -31,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDefaultRounds = 24;
-constexpr const char* kScenes[] = {"StartGameScene", "ClassicGame", "GodWeapon"};
 
 // Values that have broken readers before, or sit on a limit of one.
 constexpr const char* kHostileValues[] = {
@@ -167,11 +167,12 @@ std::vector<Button*> ActiveButtons(Scene& scene) {
 TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
     const std::map<std::string, std::string> defaults = DefaultDocuments();
     ASSERT_FALSE(defaults.empty());
+    const std::vector<std::string> scenes = test::ShippedScenes();
     const int rounds = RoundsFromEnvironment();
     Mutator mutate(SeedFromEnvironment());
 
     for (int round = 0; round < rounds; ++round) {
-        for (const char* sceneName : kScenes) {
+        for (const std::string& sceneName : scenes) {
             SCOPED_TRACE("round " + std::to_string(round) + ", scene " + sceneName);
             test::TestEngine env(static_cast<std::uint64_t>(round) + 1);
             Log::Capture quiet;
@@ -286,6 +287,7 @@ TEST(TemplateFuzz, HostileNumbersInTemplateAndSceneFieldsThroughEveryScene) {
     const fs::path root = copy.Path();
     fs::copy(test::SourceResources(), root, fs::copy_options::recursive);
     const std::vector<NumberSite> sites = IntAttributesOfComponents(root);
+    const std::vector<std::string> scenes = test::ShippedScenes();
     ASSERT_FALSE(sites.empty());
     constexpr const char* kHostileInts[] = {"1000000", "-1000000", "2147483647", "-2147483648", "0", "-1", "100"};
     Mutator pick(SeedFromEnvironment() + 1);
@@ -303,7 +305,7 @@ TEST(TemplateFuzz, HostileNumbersInTemplateAndSceneFieldsThroughEveryScene) {
             ElementsInOrder(doc)[static_cast<std::size_t>(site.element)].attribute(site.attribute.c_str()).set_value(value);
             doc.save_file(file.c_str(), "  ", pugi::format_indent | pugi::format_no_declaration);
         }
-        for (const char* sceneName : kScenes) {
+        for (const std::string& sceneName : scenes) {
             SCOPED_TRACE("round " + std::to_string(round) + ": " + site.file.string() + " element " +
                          std::to_string(site.element) + " " + site.attribute + "=" + value + ", scene " + sceneName);
             test::TestEngine env(static_cast<std::uint64_t>(round) + 1, root.string());
