@@ -9,6 +9,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileKind.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/text/NumberText.h"
 #include "platform/time/Clock.h"
@@ -99,15 +100,23 @@ int Console::Run(std::istream& in) {
 
 bool Console::Execute(std::string_view line) {
     std::string_view rest = Trim(line);
-    const std::string_view command = NextWord(rest);
+    // The command word is read inside the handler too: a quote that never closes there is a bad
+    // line like any other, not the end of the script.
+    std::string_view command;
+    const auto fail = [&](std::string_view why) {
+        out_ << "error: " << (command.empty() ? Trim(line) : command) << ": " << why << "\n";
+        out_.flush();
+        return false;
+    };
     try {
+        command = NextWord(rest);
         out_ << Dispatch(command, rest) << "\n";
         out_.flush();
         return true;
     } catch (const std::exception& e) {
-        out_ << "error: " << command << ": " << e.what() << "\n";
-        out_.flush();
-        return false;
+        return fail(e.what());
+    } catch (...) {
+        return fail("failed for an unknown reason");
     }
 }
 
@@ -336,6 +345,8 @@ std::string Console::DataFile(std::string_view name) const {
     if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
         throw CommandError("usage: data NAME (a save document such as BasicStat)");
     const std::string path = engine_.Config().dataDir + "/Data/" + std::string(name) + ".xml";
+    // A FIFO there would hold the console until something wrote into it.
+    if (KindOf(path) == FileKind::Other) throw CommandError(path + " is not a regular file");
     std::ifstream in(path);
     if (!in) throw CommandError("no save document " + path);
     std::string out, line;

@@ -309,10 +309,10 @@ void GameControl::WriteStatistics() {
     }
     for (pugi::xml_node child : xmlNodeList)
         if (std::string_view(child.name()) == "HighestScore")
-            child.attribute("Value").set_value(NumberText::General(HighestScore).c_str());
+            WriteFloat(child, "Value", HighestScore);
     for (auto& [child, old] : times) {
         const std::int64_t next = old < std::numeric_limits<std::int64_t>::max() ? old + 1 : old;
-        child.attribute("Value").set_value(NumberText::Int(next).c_str());
+        WriteInt(child, "Value", next);
     }
     store.Save(xml);
 }

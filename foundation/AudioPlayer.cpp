@@ -65,11 +65,7 @@ void AudioPlayer::ChangeVolume(float) {
         return;
     }
     for (pugi::xml_node& node : xmlNodeList)
-        if (std::strcmp(node.name(), kElement) == 0) {
-            pugi::xml_attribute value = node.attribute(kValue);
-            if (!value) value = node.append_attribute(kValue);
-            value.set_value(NumberText::General(AS->volume).c_str());
-        }
+        if (std::strcmp(node.name(), kElement) == 0) WriteFloat(node, kValue, AS->volume);
     SaveStore::Current().Save(xml);
 }
 

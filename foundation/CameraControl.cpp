@@ -76,11 +76,7 @@ void CameraControl::Confirm() {
 
 void CameraControl::ChangeFOV(float FOV) {
     for (pugi::xml_node& node : xmlNodeList)
-        if (std::strcmp(node.name(), kElement) == 0) {
-            pugi::xml_attribute value = node.attribute(kValue);
-            if (!value) value = node.append_attribute(kValue);
-            value.set_value(NumberText::General(FOV).c_str());
-        }
+        if (std::strcmp(node.name(), kElement) == 0) WriteFloat(node, kValue, FOV);
     SaveStore::Current().Save(xml);
 }
 

@@ -24,10 +24,17 @@ bool AllDigits(std::string_view text) {
 }
 
 // The writer's pid when name is one of base's temp files: the prefix, digits, '-', digits.
+// An empty base matches the temp files of every document.
 std::optional<pid_t> TempOwner(std::string_view name, const std::string& base) {
-    const std::string prefix = TempPrefix(base);
-    if (!name.starts_with(prefix)) return std::nullopt;
-    name.remove_prefix(prefix.size());
+    if (base.empty()) {
+        const auto marker = name.rfind(".tmp-");
+        if (!name.starts_with('.') || marker == std::string_view::npos || marker < 2) return std::nullopt;
+        name.remove_prefix(marker + 5);
+    } else {
+        const std::string prefix = TempPrefix(base);
+        if (!name.starts_with(prefix)) return std::nullopt;
+        name.remove_prefix(prefix.size());
+    }
     const auto dash = name.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
     const std::string_view pidText = name.substr(0, dash);
@@ -56,8 +63,22 @@ FileStatus FileStatus::Failed(std::string_view step, std::string_view path, int 
 
 FileStatus PosixFileOps::ReadAll(const std::string& path, std::string& contents) {
     contents.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO in a document's place answers at once instead of waiting for a
+    // writer forever; then only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return FileStatus::Failed("open", path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return FileStatus::Failed("examine", path, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        FileStatus s = FileStatus::Failed("open", path, EINVAL);
+        s.error = "open " + path + ": not a regular file";
+        return s;
+    }
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -24,6 +24,7 @@ class FileOps {
   public:
     virtual ~FileOps() = default;
 
+    // Only a regular file is read; anything else (a FIFO, a folder) fails at once, unread.
     virtual FileStatus ReadAll(const std::string& path, std::string& contents) = 0;
     virtual bool Exists(const std::string& path) = 0;
     virtual FileStatus CreateDirectories(const std::string& path) = 0;  // present already is fine
@@ -40,7 +41,8 @@ class FileOps {
     virtual FileStatus Remove(const std::string& path) = 0;
 
     // Temp files of base in folder left by writers that no longer run (killed mid-save); a
-    // temp of a live process, this one included, is never listed.
+    // temp of a live process, this one included, is never listed. An empty base lists the
+    // leftovers of every document in folder.
     virtual std::vector<std::string> StaleTemps(const std::string& folder, const std::string& base) = 0;
 };
 

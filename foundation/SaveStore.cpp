@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/ListBound.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/XmlDepth.h"
 #include "platform/text/NumberText.h"
 
 namespace fw {
@@ -42,9 +44,18 @@ std::string Where(std::string_view text, std::ptrdiff_t offset) {
 std::optional<std::string> Parse(pugi::xml_document& xml, std::string_view text) {
     const pugi::xml_parse_result result =
         xml.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-    if (result) return std::nullopt;
-    xml.reset();
-    return std::string(result.description()) + " " + Where(text, result.offset);
+    if (!result) {
+        xml.reset();
+        return std::string(result.description()) + " " + Where(text, result.offset);
+    }
+    if (const pugi::xml_node deep = FirstElementDeeperThan(xml, SaveStore::kMaxNesting)) {
+        const std::string why = "element " + std::string(deep.name()) + " is nested deeper than " +
+                                std::to_string(SaveStore::kMaxNesting) + " elements " +
+                                Where(text, deep.offset_debug());
+        xml.reset();
+        return why;
+    }
+    return std::nullopt;
 }
 
 std::string Serialise(const pugi::xml_document& xml) {
@@ -53,9 +64,17 @@ std::string Serialise(const pugi::xml_document& xml) {
         void write(const void* data, std::size_t size) override {
             out.append(static_cast<const char*>(data), size);
         }
-    } writer;
-    xml.save(writer, "  ", kFormat, pugi::encoding_utf8);
-    return std::move(writer.out);
+    };
+    StringWriter indented;
+    xml.save(indented, "  ", kFormat, pugi::encoding_utf8);
+    // Indentation grows with the depth of every line: where it would more than double what the
+    // document holds, the document is written without it, so no save is ever much larger than
+    // what it read.
+    constexpr std::size_t kSlack = 1024;
+    if (indented.out.size() <= kSlack) return std::move(indented.out);
+    StringWriter raw;
+    xml.save(raw, "", kFormat | pugi::format_raw, pugi::encoding_utf8);
+    return indented.out.size() > 2 * raw.out.size() + kSlack ? std::move(raw.out) : std::move(indented.out);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -153,15 +172,23 @@ pugi::xml_node SaveDocument::Root(const char* rootName) {
 
 std::vector<pugi::xml_node> SaveDocument::Children(const char* rootName) {
     std::vector<pugi::xml_node> children;
-    for (pugi::xml_node child : Root(rootName).children())
-        if (child.type() == pugi::node_element) children.push_back(child);
+    ListBound bound(FileOf(*this), std::string("elements in ") + rootName, kMaxChildren);
+    for (pugi::xml_node child : Root(rootName).children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (!bound.Admit()) break;
+        children.push_back(child);
+    }
     return children;
 }
 
 SaveStore::SaveStore(std::string dataDir, ResourceText resources, std::shared_ptr<FileOps> files)
     : dataDir_(std::move(dataDir)),
       resources_(std::move(resources)),
-      files_(files ? std::move(files) : std::make_shared<PosixFileOps>()) {}
+      files_(files ? std::move(files) : std::make_shared<PosixFileOps>()) {
+    // A save killed before its rename leaves its temp file; the documents are whole either way.
+    // Swept for every document now, not only for those this session happens to open.
+    RemoveStaleTemps(*files_, dataDir_ + "/Data", "");
+}
 
 std::string SaveStore::PathOf(const std::string& name) const {
     return dataDir_ + "/Data/" + name + ".xml";
@@ -295,6 +322,20 @@ float ReadFloat(const SaveDocument& doc, const pugi::xml_node& element, const ch
 
 std::string ReadText(const pugi::xml_node& element, const char* attribute) {
     return element.attribute(attribute).value();
+}
+
+void WriteText(pugi::xml_node element, const char* attribute, std::string_view value) {
+    pugi::xml_attribute a = element.attribute(attribute);
+    if (!a) a = element.append_attribute(attribute);
+    a.set_value(std::string(value).c_str());
+}
+
+void WriteInt(pugi::xml_node element, const char* attribute, std::int64_t value) {
+    WriteText(element, attribute, NumberText::Int(value));
+}
+
+void WriteFloat(pugi::xml_node element, const char* attribute, float value) {
+    WriteText(element, attribute, NumberText::SavedFloat(value));
 }
 
 }  // namespace fw

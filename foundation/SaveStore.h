@@ -30,7 +30,10 @@ struct SaveDocument {
     // The root element of that name, or an empty node (and readable = false) when it is missing.
     // The document cannot reach its store, so refusing later saves is the owner's call: Refuse.
     pugi::xml_node Root(const char* rootName);
-    // The root's element children in document order, taken once by the owner and reused.
+    // The root's element children in document order, taken once by the owner and reused: at
+    // most kMaxChildren of them, whatever the file holds (the rest stay in it, unread, logged).
+    // Each list an owner fills from them has its own, smaller bound: ListBound.
+    static constexpr int kMaxChildren = 1000;
     std::vector<pugi::xml_node> Children(const char* rootName);
 };
 
@@ -44,7 +47,12 @@ class SaveStore {
 public:
     using ResourceText = std::function<std::optional<std::string>(std::string_view path)>;
 
+    // Removes the temp files every dead writer left in the data folder.
     SaveStore(std::string dataDir, ResourceText resources, std::shared_ptr<FileOps> files = nullptr);
+
+    // The deepest element nesting a document may have (the root counts as 1). Saves use two or
+    // three; a deeper file is unreadable like a malformed one, so it is kept and never written.
+    static constexpr int kMaxNesting = 32;
 
     // The store of the running engine: its persistent data path and resources. Refusals are
     // forgotten when a new scene loads.
@@ -82,5 +90,11 @@ int ReadInt(const SaveDocument& doc, const pugi::xml_node& element, const char* 
 std::int64_t ReadInt64(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute);
 float ReadFloat(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute);
 std::string ReadText(const pugi::xml_node& element, const char* attribute);  // absent reads ""
+
+// The writers every owner uses, the attribute added when absent. Floats go through
+// NumberText::SavedFloat, so whatever an owner holds in memory, its document reads back.
+void WriteInt(pugi::xml_node element, const char* attribute, std::int64_t value);
+void WriteFloat(pugi::xml_node element, const char* attribute, float value);
+void WriteText(pugi::xml_node element, const char* attribute, std::string_view value);
 
 }  // namespace fw

@@ -401,8 +401,11 @@ void BoxManager::LoadBasicBox(const pugi::xml_node& node) {
                               "\" is not a time span");
 
     if (TotalBB >= kMaxTypes) {
-        Log::Write(kLogPrefix + std::string("more than ") + NumberText::Int(kMaxTypes) + " box types; " +
-                   b.Name + " skipped");
+        // One line for the lot: a file with thousands of types would otherwise flood the log.
+        if (!tooManyTypesLogged_)
+            Log::Write(kLogPrefix + std::string("more than ") + NumberText::Int(kMaxTypes) +
+                       " box types; the rest are not read and stay in the file");
+        tooManyTypesLogged_ = true;
         return;
     }
     if (b.Kind < kMinKind || b.Kind > kMaxKind) {

@@ -83,6 +83,7 @@ class BoxManager : public Component {
     std::array<bool, kCapacity> opened_{};     // latched by DoOpenBox until the scene reloads
     std::vector<pugi::xml_node> boxElements_;  // the OpenBox elements read, [n - 1] = slot n
     bool tooManySlotsLogged_ = false;
+    bool tooManyTypesLogged_ = false;
 
     void LoadStat();
     void LoadBoxes();

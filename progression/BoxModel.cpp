@@ -49,7 +49,11 @@ void BoxModel::Awake() {
 
 void BoxModel::Update() {
     if (!holdsBox_) return;
-    if (BM) OB = BM->OB[OBId];
+    // OBId is a field: the console or a scene may have moved it since Ini.
+    if (BM) {
+        if (!slotCheck_.Admits(OBId, 1, BM->TotalOB)) return;
+        OB = BM->OB[OBId];
+    }
     NowTime = Time::Now();
     OpenTime = TotalOpenTime - TimeSpan::FromSeconds(AdTime.TotalSecondsInt() * std::max(OB.Ads, 0));
     LeftTime = BoxManager::LeftTime(OB.StartTime, NowTime, TotalOpenTime, OB.Ads);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/IndexCheck.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
 #include "platform/time/DateTime.h"
@@ -71,6 +72,7 @@ class BoxModel : public Component {
 
   private:
     bool holdsBox_ = false;  // Ini found a box in the slot
+    IndexCheck slotCheck_{"BoxModel: OBId"};
 };
 
 // The progress bar of a 1000-unit track at `length`, growing from the track's left edge.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -56,8 +57,10 @@ void CreateLevelReward::Start() {
     std::vector<GameObject*> entries;
     int firstOpen = 0;
     int c = 0;
+    ListBound rewards(xml.path, "rewards");
     for (const pugi::xml_node& child : xmlNodeList) {
         if (!Named(child, kRewardElement)) continue;
+        if (!rewards.Admit()) break;
         int level = 0;
         try {
             level = ReadInt(xml, child, "Level");
@@ -132,8 +135,10 @@ void CreateLevelReward::Describe(Fields<CreateLevelReward>& f) {
 
 // ---- Helpers
 
-// Reward Id is the Id-th Reward element, counted as the list counts them.
+// Reward Id is the Id-th Reward element, counted as the list counts them; one past the list's
+// bound is not on the strip and cannot be claimed.
 pugi::xml_node CreateLevelReward::RewardElement(int id) const {
+    if (id < 1 || id > Total) return {};
     int i = 0;
     for (const pugi::xml_node& child : xmlNodeList)
         if (Named(child, kRewardElement) && ++i == id) return child;

@@ -55,6 +55,7 @@ void DecorationManager::Awake() {
     C = {Color::Clear(), Color::White(), Color::Green(), Color{0, 0, 1, 1}, Color{1, 0, 1, 1}, Color{1, 1, 0, 1}};
     Choose.fill(0);
     RealTotal.fill(0);
+    typeFullLogged_.fill(false);
     Total = 0;
     TypeTotal = 0;
 
@@ -167,8 +168,10 @@ void DecorationManager::LoadDecoration(const pugi::xml_node& node) {
         return;
     }
     if (RealTotal[type] + 1 >= kIds) {
-        Log::Write(kLogPrefix + std::string("decoration ") + d.Name + ": more than " +
-                   NumberText::Int(kIds - 1) + " of type " + NumberText::Int(type) + "; skipped");
+        if (!typeFullLogged_[type])
+            Log::Write(kLogPrefix + std::string("more than ") + NumberText::Int(kIds - 1) + " decorations of type " +
+                       NumberText::Int(type) + "; the rest are not read and stay in the file");
+        typeFullLogged_[type] = true;
         return;
     }
     if (quality >= 1 && quality < kQualities) {

@@ -50,6 +50,8 @@ public:
     static void Describe(Fields<DecorationManager>& f);
 
 private:
+    std::array<bool, kTypes> typeFullLogged_{};  // "more than 99 of this type" said once per load
+
     void LoadTotal(const pugi::xml_node& node);
     void LoadDecoration(const pugi::xml_node& node);
     void LoadChoose(const pugi::xml_node& node);

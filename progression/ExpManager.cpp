@@ -62,12 +62,6 @@ bool Named(const pugi::xml_node& node, const char* name) {
     return std::strcmp(node.name(), name) == 0;
 }
 
-void SetAttribute(pugi::xml_node node, const char* name, const std::string& value) {
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a) a = node.append_attribute(name);
-    a.set_value(value.c_str());
-}
-
 }  // namespace
 
 // ---- Creation
@@ -232,8 +226,8 @@ void ExpManager::CapLevel() {
 
 bool ExpManager::SaveCurrent() {
     const auto write = [this](pugi::xml_node child) {
-        SetAttribute(child, "Level", NumberText::Int(Level));
-        SetAttribute(child, "Exp", NumberText::General(CurExp));
+        WriteInt(child, "Level", Level);
+        WriteFloat(child, "Exp", CurExp);
     };
     bool written = false;
     for (const pugi::xml_node& child : xmlNodeList)

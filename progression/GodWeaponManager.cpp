@@ -33,26 +33,20 @@ bool Named(const pugi::xml_node& node, const char* name) {
     return std::string_view(node.name()) == name;
 }
 
-void SetAttribute(pugi::xml_node node, const char* name, const std::string& value) {
-    pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute) attribute = node.append_attribute(name);
-    attribute.set_value(value.c_str());
-}
-
 void WriteStats(pugi::xml_node node, const GodWeapon& w) {
-    SetAttribute(node, "Damage", NumberText::General(w.Damage));
-    SetAttribute(node, "Defense", NumberText::General(w.Defense));
-    SetAttribute(node, "Health", NumberText::General(w.Health));
-    SetAttribute(node, "ImmuneRate", NumberText::General(w.ImmuneRate));
-    SetAttribute(node, "DoubleAmount", NumberText::General(w.DoubleAmount));
-    SetAttribute(node, "DoubleRate", NumberText::General(w.DoubleRate));
+    WriteFloat(node, "Damage", w.Damage);
+    WriteFloat(node, "Defense", w.Defense);
+    WriteFloat(node, "Health", w.Health);
+    WriteFloat(node, "ImmuneRate", w.ImmuneRate);
+    WriteFloat(node, "DoubleAmount", w.DoubleAmount);
+    WriteFloat(node, "DoubleRate", w.DoubleRate);
 }
 
 void WriteIdentity(pugi::xml_node node, const GodWeapon& w) {
-    SetAttribute(node, "Name", w.Name);
-    SetAttribute(node, "Intro", w.Intro);
-    SetAttribute(node, "Star", NumberText::Int(w.Star));
-    SetAttribute(node, "X", NumberText::General(w.X));
+    WriteText(node, "Name", w.Name);
+    WriteText(node, "Intro", w.Intro);
+    WriteInt(node, "Star", w.Star);
+    WriteFloat(node, "X", w.X);
 }
 
 // Health is divided by in every health bar, so a value that is not positive cannot stand.
@@ -110,7 +104,7 @@ void GodWeaponManager::RenewKillGod(int Id) {
     int counter = 0;
     for (pugi::xml_node node : xmlNodeList) {
         if (!Named(node, kGodElement) || ++counter != Id) continue;
-        SetAttribute(node, "Kill", kKilled);
+        WriteText(node, "Kill", kKilled);
         store.Save(xml);
         return;
     }

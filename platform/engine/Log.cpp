@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/engine/FileKind.h"
+
 namespace fw {
 namespace {
 
@@ -62,7 +64,13 @@ void Log::Write(std::string_view text) {
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
     if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+    if (path.empty()) return;
+    // A FIFO in the log's place would block the game at start until something reads it.
+    if (!CanOpenAsFile(path)) {
+        Write(path + ": not a regular file; the log goes to stderr only");
+        return;
+    }
+    s.file.open(path, std::ios::app);
 }
 
 void Log::SetEcho(bool toStderr) { State().echo = toStderr; }

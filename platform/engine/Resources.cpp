@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileKind.h"
 #include "platform/engine/Log.h"
 
 namespace fw {
@@ -29,7 +30,10 @@ bool ResourceStore::SafePath(std::string_view path) {
 }
 
 std::optional<std::string> ResourceStore::ReadFile(const std::string& relative) const {
-    std::ifstream in(root_ + "/" + relative, std::ios::binary);
+    // A resource is a regular file or absent: a FIFO or device would hold the loader forever.
+    const std::string file = root_ + "/" + relative;
+    if (KindOf(file) != FileKind::Regular) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();

@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/XmlDepth.h"
 
 namespace fw {
 namespace {
@@ -42,6 +43,13 @@ std::shared_ptr<const Template> Template::Parse(std::string source, std::string 
         const int line = 1 + static_cast<int>(std::count(t->source_.begin(),
                                                          t->source_.begin() + std::min<ptrdiff_t>(result.offset, t->source_.size()), '\n'));
         errors.push_back(t->file_ + ":" + std::to_string(line) + ": malformed XML: " + result.description());
+        return nullptr;
+    }
+    // Checking and building walk the objects recursively: a template nested past any real one
+    // is refused like any bad template, before the walk could run out of stack.
+    if (const pugi::xml_node deep = FirstElementDeeperThan(t->doc_, kMaxNesting)) {
+        errors.push_back(t->Where(deep) + ": <" + deep.name() + "> is nested deeper than " +
+                         std::to_string(kMaxNesting) + " elements");
         return nullptr;
     }
     const pugi::xml_node top = t->doc_.document_element();

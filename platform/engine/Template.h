@@ -20,6 +20,9 @@ class GameObject;
 
 class Template {
 public:
+    // The deepest element nesting a template or scene file may have, its root counting as 1.
+    static constexpr int kMaxNesting = 64;
+
     // Parses and checks every class and field name against the registry. Returns null and
     // fills `errors` with "file:line: ..." lines when anything is wrong.
     static std::shared_ptr<const Template> Parse(std::string source, std::string file,

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/FileKind.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -80,6 +81,12 @@ void LocalAnalyticsService::SetUserProperties(const std::string& properties) {
 void LocalAnalyticsService::Append(const std::string& line) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    // Anything but a regular file (a FIFO) would block the game on its first event.
+    if (!CanOpenAsFile(path_)) {
+        if (!writeFailed_) Log::Write("analytics: " + path_ + ": not a regular file; events are dropped");
+        writeFailed_ = true;
+        return;
+    }
     std::ofstream out(path_, std::ios::app | std::ios::binary);
     // One write per line, so a line is never interleaved with another.
     const std::string whole = line + "\n";

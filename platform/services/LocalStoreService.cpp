@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileKind.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Widgets.h"
@@ -179,6 +180,8 @@ bool LocalStoreService::Open() {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
     if (ec) return fail("folder not created: " + ec.message());
+    // SQLite would open a FIFO or device and fail only later with a vaguer error.
+    if (KindOf(path_) == FileKind::Other) return fail("not a regular file");
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
         return fail(db_ ? sqlite3_errmsg(db_) : "out of memory");

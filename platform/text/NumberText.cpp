@@ -289,6 +289,11 @@ std::string General(double value) {
     return GeneralImpl(value);
 }
 
+std::string SavedFloat(float value) {
+    if (std::isnan(value)) return "0";
+    return GeneralImpl(std::clamp(value, -kLargestSavedFloat, kLargestSavedFloat));
+}
+
 std::string Int(std::int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -33,6 +33,11 @@ std::string General(double value);
 // form rounds past it ("3.402824E+38") and would not read back.
 inline constexpr float kLargestSavedFloat = 1e38f;
 
+// A float as a save document holds it: the general form of the nearest value within
+// ±kLargestSavedFloat (infinities included), NaN as "0". ParseFloat always takes it back, so no
+// writer can leave a document its reader refuses.
+std::string SavedFloat(float value);
+
 std::string Int(std::int64_t value);
 
 // Strict parsing: optional surrounding ASCII spaces and one sign; anything else, empty text or

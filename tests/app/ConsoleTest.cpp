@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "app/Console.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -116,6 +119,32 @@ TEST_F(ConsoleTest, QuotedPathsReachObjectsWhoseNamesHaveSpaces) {
     EXPECT_NE(lines[4].find("error: "), std::string::npos) << lines[4];
     EXPECT_NE(lines[4].find("not closed"), std::string::npos) << lines[4];
     EXPECT_NE(lines[5].find("error: "), std::string::npos) << lines[5];
+}
+
+TEST_F(ConsoleTest, ASaveDocumentThatIsAFifoIsAnErrorNotAHang) {
+    std::filesystem::create_directories(env.data.Path() + "/Data");
+    ASSERT_EQ(::mkfifo(env.DataFile("BasicStat").c_str(), 0644), 0);
+    int failed = 0;
+    const auto lines = Run("data BasicStat\necho after\n", &failed);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(failed, 1);
+    EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+}
+
+TEST_F(ConsoleTest, ABadQuoteInTheCommandWordIsOneErrorAndTheScriptGoesOn) {
+    int failed = 0;
+    const auto lines = Run(
+        "\"\n"
+        "\"a\"b\n"
+        "\"load ConsoleFixture\n"
+        "echo still here\n",
+        &failed);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(failed, 3);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i].rfind("error: ", 0), 0u) << lines[i];
+    EXPECT_NE(lines[0].find("not closed"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("must end its word"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[3], "still here");
 }
 
 TEST_F(ConsoleTest, TimeScaleSeedAndClock) {

@@ -242,6 +242,9 @@ TEST_F(GameControlTest, RunStatisticsAreWrittenWhenTheRunEnds) {
         {"", 30, true, "30", "1"},
         {R"(<BasicStat><HighestScore Value="500"/><GameTimes Value="7"/></BasicStat>)", 1000, false, "500", "8"},
         {R"(<BasicStat><HighestScore Value="5"/><GameTimes Value="2"/></BasicStat>)", 1000, false, "10", "3"},
+        // The largest float reads, but its 7-digit form would not: kept at the largest that does.
+        {R"(<BasicStat><HighestScore Value="3.4028235e38"/><GameTimes Value="2"/></BasicStat>)", 1000, false,
+         "1E+38", "3"},
     };
     for (const Case& c : cases) {
         test::TestEngine fresh;

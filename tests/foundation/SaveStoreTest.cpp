@@ -1,6 +1,9 @@
 #include "foundation/SaveStore.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,10 +13,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/engine/Log.h"
+#include "platform/text/NumberText.h"
 #include "tests/foundation/FaultyFileOps.h"
 
 namespace fw {
@@ -330,6 +335,108 @@ TEST_F(SaveStoreTest, NumberReadersAreStrictAndNameWhereTheyFailed) {
     EXPECT_THROW(ReadInt(doc, coin, "big"), SaveFormatError);
 }
 
+// The writers are the readers' mirror: every extreme an owner may hold in memory is written as
+// a value the strict readers take back, and a saved document reopens readable.
+TEST_F(SaveStoreTest, WrittenExtremesReadBack) {
+    using Limits = std::numeric_limits<float>;
+    const float floats[] = {Limits::max(),        -Limits::max(), Limits::infinity(), -Limits::infinity(),
+                            Limits::quiet_NaN(),  Limits::min(),  Limits::denorm_min(), -0.f,
+                            NumberText::kLargestSavedFloat, 0.35f};
+    const std::int64_t ints[] = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), 0};
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    pugi::xml_node root = doc.Root("BasicStat");
+    for (std::size_t i = 0; i < std::size(floats); ++i)
+        WriteFloat(root.append_child("F"), "Value", floats[i]);
+    for (std::int64_t v : ints) WriteInt(root.append_child("I"), "Value", v);
+    ASSERT_TRUE(store.Save(doc));
+
+    SaveDocument again = store.Open("BasicStat");
+    ASSERT_TRUE(again.readable) << again.error;
+    std::size_t i = 0;
+    for (pugi::xml_node f : again.Root("BasicStat").children("F")) {
+        SCOPED_TRACE(f.attribute("Value").value());
+        const float expected = std::isnan(floats[i]) ? 0.f
+                               : std::clamp(floats[i], -NumberText::kLargestSavedFloat, NumberText::kLargestSavedFloat);
+        EXPECT_FLOAT_EQ(ReadFloat(again, f, "Value"), expected);
+        ++i;
+    }
+    EXPECT_EQ(i, std::size(floats));
+    i = 0;
+    for (pugi::xml_node n : again.Root("BasicStat").children("I")) EXPECT_EQ(ReadInt64(again, n, "Value"), ints[i++]);
+}
+
+std::string Nested(const char* name, int depth, const char* inner = "") {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += std::string("<") + name + ">";
+        close = std::string("</") + name + ">" + close;
+    }
+    return open + inner + close;
+}
+
+// Nesting is what makes indentation costly: past the limit a document is refused and kept;
+// within it, a save is never much larger than what was read, and saving again changes nothing.
+TEST_F(SaveStoreTest, DeepDocumentsAreRefusedAndIndentationNeverBloatsASave) {
+    for (int depth : {SaveStore::kMaxNesting, 10000}) {
+        const std::string text = "<BasicStat>" + Nested("x", depth - 1) + "</BasicStat>";
+        WriteBytes(Target(), text);
+        SaveStore store = MakeStore();
+        SaveDocument doc = store.Open("BasicStat");
+        if (depth > SaveStore::kMaxNesting) {
+            EXPECT_FALSE(doc.readable);
+            EXPECT_NE(doc.error.find("nested deeper than"), std::string::npos) << doc.error;
+            EXPECT_NE(doc.error.find("line 1"), std::string::npos) << doc.error;
+            EXPECT_FALSE(store.Save(doc));
+            EXPECT_EQ(ReadBytes(Target()), text) << "kept byte for byte";
+            continue;
+        }
+        ASSERT_TRUE(doc.readable) << doc.error;
+        ASSERT_TRUE(store.Save(doc));
+        EXPECT_LE(ReadBytes(Target()).size(), 3 * text.size() + 1024);
+    }
+    // Many small elements at the deepest level allowed, the case indentation costs most.
+    std::string wide;
+    for (int i = 0; i < 2000; ++i) wide += Nested("y", 2, Nested("x", SaveStore::kMaxNesting - 3).c_str());
+    const std::string text = "<BasicStat>" + wide + "</BasicStat>";
+    WriteBytes(Target(), text);
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    ASSERT_TRUE(doc.readable) << doc.error;
+    ASSERT_TRUE(store.Save(doc));
+    const std::string once = ReadBytes(Target());
+    EXPECT_LE(once.size(), 3 * text.size() + 1024);
+    SaveDocument again = store.Open("BasicStat");
+    ASSERT_TRUE(store.Save(again));
+    EXPECT_EQ(ReadBytes(Target()), once);
+}
+
+// Every owner's loop over a document's entries is bounded, whatever the file holds; what is
+// not read is still written back.
+TEST_F(SaveStoreTest, ChildrenStopAtTheBoundAndTheRestStayInTheFile) {
+    const int inFile = SaveDocument::kMaxChildren + 500;
+    std::string text = "<BasicStat>";
+    for (int i = 0; i < inFile; ++i) text += "<Coin value=\"" + std::to_string(i) + "\"/>";
+    text += "</BasicStat>";
+    WriteBytes(Target(), text);
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    log.Clear();
+    const std::vector<pugi::xml_node> children = doc.Children("BasicStat");
+    ASSERT_EQ(children.size(), static_cast<std::size_t>(SaveDocument::kMaxChildren));
+    EXPECT_EQ(ReadInt(doc, children.back(), "value"), SaveDocument::kMaxChildren - 1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(Target() + ": more than 1000 elements in BasicStat"), std::string::npos)
+        << log.Lines()[0];
+    WriteInt(children.front(), "value", 42);
+    ASSERT_TRUE(store.Save(doc));
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(Target().c_str()));
+    const auto coins = saved.child("BasicStat").children("Coin");
+    EXPECT_EQ(std::distance(coins.begin(), coins.end()), inFile);
+    EXPECT_STREQ(saved.child("BasicStat").first_child().attribute("value").value(), "42");
+}
+
 // Fails one step of the n-th save after n - 1 good ones.
 struct FaultCase {
     const char* label;
@@ -415,21 +522,44 @@ TEST_F(SaveStoreTest, ASaveMakesTheFolderThatIsMissing) {
         << testing::PrintToString(log.Lines());
 }
 
-TEST_F(SaveStoreTest, OpenRemovesTempsOfDeadWritersOnly) {
+// Every document's leftovers go when the store opens, not when their own document is next
+// opened: a document this session never opens keeps no litter either.
+TEST_F(SaveStoreTest, OpeningTheStoreRemovesTempsOfDeadWritersOnly) {
     const std::string data = DataDir() + "/Data/";
     const std::string dead = std::to_string(DeadPid());
     const std::string mine = std::to_string(::getpid());
     WriteBytes(Target(), kBasicStat);
     for (const std::string& name : {".BasicStat.xml.tmp-" + dead + "-3", ".BasicStat.xml.tmp-" + mine + "-9",
-                                    ".Other.xml.tmp-" + dead + "-1", std::string(".BasicStat.xml.tmp-x-1")})
+                                    ".Other.xml.tmp-" + dead + "-1", std::string(".BasicStat.xml.tmp-x-1"),
+                                    ".tmp-" + dead + "-1", std::string("Notes.txt")})
         WriteBytes(data + name, "<half");
 
-    ASSERT_TRUE(MakeStore().Open("BasicStat").readable);
+    SaveStore store = MakeStore();
     EXPECT_EQ(NamesIn(data),
               (std::vector<std::string>{".BasicStat.xml.tmp-" + mine + "-9", ".BasicStat.xml.tmp-x-1",
-                                        ".Other.xml.tmp-" + dead + "-1", "BasicStat.xml"}));
+                                        ".tmp-" + dead + "-1", "BasicStat.xml", "Notes.txt"}));
     EXPECT_TRUE(log.Contains(".BasicStat.xml.tmp-" + dead + "-3: removed"))
         << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains(".Other.xml.tmp-" + dead + "-1: removed"));
+    EXPECT_TRUE(store.Open("BasicStat").readable);
+}
+
+// A FIFO, a folder or a device in a document's place is refused at once and left as it is: the
+// game never blocks waiting for a writer that will not come.
+TEST_F(SaveStoreTest, ADocumentThatIsNotARegularFileIsRefusedWithoutBlocking) {
+    fs::create_directories(DataDir() + "/Data");
+    ASSERT_EQ(::mkfifo(Target().c_str(), 0644), 0);
+    SaveStore store = MakeStore();
+    SaveDocument doc = store.Open("BasicStat");
+    EXPECT_FALSE(doc.readable);
+    EXPECT_NE(doc.error.find("not a regular file"), std::string::npos) << doc.error;
+    EXPECT_FALSE(store.Save(doc));
+    EXPECT_TRUE(fs::is_fifo(Target()));
+
+    fs::remove(Target());
+    fs::create_directories(Target());
+    EXPECT_FALSE(store.Open("BasicStat").readable);
+    EXPECT_TRUE(fs::is_directory(Target()));
 }
 
 // Rebuilds the document as one of two large variants, so that a save spends real time writing.

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -140,6 +142,28 @@ TEST_F(SettingsTest, TheValueTextsFollowTheSettings) {
     o->transform().Find("Music")->gameObject().GetComponent<AudioPlayer>()->Minus();
     EXPECT_EQ(fov->text, "60.25");
     EXPECT_EQ(vol->text, "60%");
+}
+
+// Whatever the camera or the music holds, the setting it saves is one the next scene reads.
+TEST_F(SettingsTest, ExtremeSettingsAreSavedAsValuesTheirReadersTake) {
+    const float extremes[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::denorm_min()};
+    for (float extreme : extremes) {
+        SCOPED_TRACE(extreme);
+        CameraControl* cam = SpawnCamera(80, 40);
+        cam->ChangeFOV(extreme);
+        AudioPlayer* music = SpawnMusic();
+        music->AS->volume = extreme;
+        music->Confirm();
+        Log::Capture log;
+        CameraControl* next = SpawnCamera(80, 40);
+        AudioPlayer* nextMusic = SpawnMusic();
+        EXPECT_FALSE(log.Contains("will not be written")) << SaveText("CameraSetting") << SaveText("SoundSetting");
+        EXPECT_TRUE(std::isfinite(next->C->fieldOfView));
+        EXPECT_GE(nextMusic->AS->volume, 0.f);
+        EXPECT_LE(nextMusic->AS->volume, 1.f);
+    }
 }
 
 }  // namespace

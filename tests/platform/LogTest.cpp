@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/engine/Log.h"
 #include "tests/platform/EngineFixture.h"
 
@@ -26,6 +28,19 @@ TEST(LogTest, ControlCharactersInOutsideTextAreEscapedSoEachWriteStaysOneLine) {
     std::ifstream in(file);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, "open url: http://a.example/\\nforged line\\r\\x1B[2J\\x7F 中文 end\nplain\n");
+}
+
+// A FIFO where the log file goes would block the game at start until something read it.
+TEST(LogTest, ALogPathThatIsNotARegularFileIsRefusedWithoutBlocking) {
+    test::ScratchDir dir;
+    const std::string fifo = dir.Path() + "/game.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    Log::Capture capture;
+    Log::SetFile(fifo);
+    Log::Write("still running");
+    Log::SetFile("");
+    ASSERT_FALSE(capture.Lines().empty());
+    EXPECT_NE(capture.Lines()[0].find("not a regular file"), std::string::npos) << capture.Lines()[0];
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "tests/platform/EngineFixture.h"
@@ -144,6 +147,18 @@ TEST_F(TemplateTest, MissingOrBrokenTemplateFieldsAreAbsentNotFatal) {
         << testing::PrintToString(log.Lines());
 }
 
+// A FIFO where a template should be is absent, not a loader waiting forever for a writer.
+TEST_F(TemplateTest, AResourceThatIsNotARegularFileIsAbsent) {
+    fx.WriteResource("Prefabs/Placeholder.xml", "");
+    const std::string fifo = fx.resources.Path() + "/Prefabs/Pipe.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    Log::Capture log;
+    GameObject* o = fx.Spawn(R"(<Object name="O"><TestLinks spawn="Prefabs/Pipe"/></Object>)");
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(static_cast<Links&>(*o->Components()[0]).spawn);
+    EXPECT_EQ(Resources::LoadText("Prefabs/Pipe"), std::nullopt);
+}
+
 TEST_F(TemplateTest, ParseRejectsMalformedXmlUnknownClassesAndUnknownFieldsWithFileAndLine) {
     const struct {
         const char* xml;
@@ -171,6 +186,30 @@ TEST_F(TemplateTest, ParseRejectsMalformedXmlUnknownClassesAndUnknownFieldsWithF
     EXPECT_EQ(Template::Parse("<Object>\n  <Nope/>\n  <Text size=\"1\"/>\n</Object>", "two.xml", errors), nullptr);
     EXPECT_THAT(errors, ElementsAre(HasSubstr("two.xml:2: unknown component class 'Nope'"),
                                     HasSubstr("two.xml:3: class Text has no field 'size'")));
+}
+
+// One Object per line, so the refusal's line number tells where the limit was passed.
+std::string NestedObjects(int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<Object name=\"n\">\n";
+    for (int i = 0; i < depth; ++i) xml += "</Object>";
+    return xml;
+}
+
+TEST_F(TemplateTest, TemplatesNestedPastTheLimitAreRefusedWithFileAndLine) {
+    std::vector<std::string> errors;
+    const auto deepest = Template::Parse(NestedObjects(Template::kMaxNesting), "deep.xml", errors);
+    ASSERT_NE(deepest, nullptr) << testing::PrintToString(errors);
+    EXPECT_NE(fx.engine->Instantiate(Prefab{deepest, "deep"}, nullptr), nullptr);
+    fx.Step();
+
+    for (int depth : {Template::kMaxNesting + 1, 100000}) {
+        errors.clear();
+        EXPECT_EQ(Template::Parse(NestedObjects(depth), "deep.xml", errors), nullptr) << depth;
+        ASSERT_EQ(errors.size(), 1u) << depth;
+        EXPECT_THAT(errors[0], HasSubstr("deep.xml:" + std::to_string(Template::kMaxNesting + 1) +
+                                         ": <Object> is nested deeper than 64"));
+    }
 }
 
 TEST_F(TemplateTest, BadValuesAndMissingReferencesAreReportedAndLeaveOnlyTheirFieldUnset) {

@@ -224,3 +224,33 @@ TEST_F(BoxScreenTest, UpgradeButtonOffersTheAdvertisementPanel) {
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// A slot index set from outside after the strip was built: the entry logs it once per bad
+// value and shows what it showed, frame after frame.
+TEST_F(BoxScreenTest, AnEntrysSlotSetOutOfRangeIsLoggedOnceAndIgnored) {
+    WriteSlots(Slot(3, true, Now().ToString()) + FreeSlots(0, 8));
+    ASSERT_TRUE(game.Load("GodWeapon"));
+    game.Step();
+    BoxModel* entry = Entry(1);
+    ASSERT_NE(entry, nullptr);
+    const std::string shown = entry->Process->text;
+    for (int bad : {1000000, -1, 0, 10}) {
+        Log::Capture log;
+        entry->OBId = bad;
+        game.Step(5);
+        int lines = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("BoxModel: OBId " + std::to_string(bad) + " is outside 1 to 9") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1) << bad;
+        EXPECT_EQ(entry->Process->text, shown) << bad;
+    }
+    entry->OBId = 1;
+    game.Step();
+    EXPECT_EQ(entry->Process->text, shown);
+}
+
+}  // namespace
+}  // namespace fw::test

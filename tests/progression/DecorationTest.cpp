@@ -1,5 +1,6 @@
 // Decorations: loading DecorationData.xml (ids, ownership, choices, the values the tables cannot
 // hold), unlocking and choosing written back without losing anything, and the list panel.
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -132,8 +133,10 @@ TEST_F(DecorationTest, NoMoreThanNinetyNineDecorationsOfOneType) {
     EXPECT_EQ(dm->D[3][99].Name, "M99");
     EXPECT_EQ(dm->RealTotal[1], 1);  // loading goes on after the skipped ones
     EXPECT_EQ(dm->Total, 100);
-    EXPECT_TRUE(log.Contains("M100"));
-    EXPECT_TRUE(log.Contains("M101"));
+    // One line for all the extra ones, however many the file holds.
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& l) { return l.find("more than 99 decorations of type 3") != std::string::npos; }),
+              1);
 }
 
 TEST_F(DecorationTest, AnUnreadableValueStopsTheLoadThereAndTheFileIsNeverOverwritten) {

@@ -184,6 +184,37 @@ TEST_F(LevelRewardTest, ClaimingUnlocksTheDecorationAndMarksOnlyItsOwnRewardOnce
     EXPECT_EQ(list->Shown, 2);
 }
 
+// A hand-edited list far past the game's arrays: the strip takes the first 99 rewards, says so
+// once, and a claim rewrites the file with every reward it held.
+TEST_F(LevelRewardTest, AHugeListShowsTheFirst99AndKeepsTheRestInTheFile) {
+    constexpr int kRewardsInFile = 100011;
+    std::string rewards = "<LevelReward>\n";
+    for (int i = 0; i < kRewardsInFile; ++i) rewards += R"(  <Reward Type="2" More="2" Level="3" Used="0"/>)" "\n";
+    rewards += "</LevelReward>\n";
+    Log::Capture log;
+    CreateLevelReward* list = OpenList(5, rewards);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Total, 99);
+    EXPECT_EQ(list->transform().ChildCount(), 99);
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& l) { return l.find("more than 99 rewards") != std::string::npos; }),
+              1);
+
+    list->DoUse(100);  // in the file, not on the strip
+    EXPECT_FALSE(list->IsUsed(100));
+    Entry(list, 1)->B->Click();
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(fx.DataFile("LevelReward").c_str()));
+    int inFile = 0;
+    for (pugi::xml_node r : saved.child("LevelReward").children("Reward")) {
+        EXPECT_STREQ(r.attribute("Used").value(), inFile == 0 ? "1" : "0");
+        if (++inFile > 2) break;
+    }
+    EXPECT_EQ(std::distance(saved.child("LevelReward").children("Reward").begin(),
+                            saved.child("LevelReward").children("Reward").end()),
+              kRewardsInFile);
+}
+
 TEST_F(LevelRewardTest, AnUnreadableListIsKeptAndADecorationSaveThatCannotBeWrittenBlocksTheClaim) {
     const std::string broken = R"(<LevelReward>
   <Reward Type="2" More="2" Level="3" Used="0"/>

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
@@ -94,6 +98,20 @@ TEST(LocalAnalyticsService, AnUnwritableLogIsReportedOnceAndTheGameGoesOn) {
     analytics.Track("#Ads", "{}");
     int reports = 0;
     for (const std::string& line : log.Lines()) reports += line.find("cannot be written") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST(LocalAnalyticsService, AFifoInPlaceOfTheLogDropsEventsWithoutBlocking) {
+    test::TestEngine fx;
+    Log::Capture log;
+    const std::string path = LocalAnalyticsService::PathFor(fx.data.Path());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    LocalAnalyticsService analytics(fx.data.Path());
+    analytics.Track("#Ads", "{}");
+    analytics.Track("#Ads", "{}");
+    int reports = 0;
+    for (const std::string& line : log.Lines()) reports += line.find("not a regular file") != std::string::npos;
     EXPECT_EQ(reports, 1);
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/engine/Log.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Widgets.h"
@@ -78,6 +80,21 @@ TEST(LocalStoreService, AnUnreadableDatabaseIsKeptAndNothingIsTaken) {
     EXPECT_FALSE(store.IsReached("VIP001"));
     EXPECT_EQ(std::filesystem::file_size(path), garbage.size());
     EXPECT_TRUE(log.Contains(path));
+}
+
+// A FIFO in place of the database is refused by name before SQLite trips over it.
+TEST(LocalStoreService, AFifoInPlaceOfTheDatabaseIsRefusedWithoutBlocking) {
+    test::TestEngine fx;
+    Log::Capture log;
+    const std::string path = LocalStoreService::DatabasePathFor(fx.data.Path());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+
+    LocalStoreService store(fx.data.Path());
+    EXPECT_FALSE(Reach(store, "VIP001"));
+    EXPECT_FALSE(store.IsReached("VIP001"));
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+    EXPECT_TRUE(log.Contains("not a regular file"));
 }
 
 TEST(LocalStoreService, TheConfigurationNamesEveryKeyOfTheGame) {
