@@ -32,6 +32,7 @@ struct Options {
     std::string now;
     bool autoplay = false;
     int runs = 1;
+    float autoplayErrorMs = 0;
     bool demo = false;
     std::string screenshot;
     int frames = 120;
@@ -86,7 +87,11 @@ int RunWindowed(fw::Engine& engine, const Options& o) {
         std::cerr << "forkway: scene " << scene << " could not be loaded (see the log)\n";
         return 1;
     }
-    if (o.autoplay) engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+    if (o.autoplay) {
+        auto* bot = engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+        bot->TimingErrorMs = o.autoplayErrorMs;
+        bot->ErrorSeed = o.seed;
+    }
     fw::WindowOptions w;
     if (!o.screenshot.empty()) {
         w.frames = o.frames;
@@ -118,6 +123,10 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", o.autoplay, "let the bot play classic runs");
     app.add_option("--runs", o.runs, "headless autoplay: how many runs, seeds --seed, --seed + 1, ...")
         ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_option("--autoplay-error-ms", o.autoplayErrorMs,
+                   "autoplay: standard deviation of each tap's timing error, in milliseconds")
+        ->check(CLI::Range(0.0, 1000.0))
         ->capture_default_str();
     app.add_flag("--demo", o.demo, "headless: one narrated autoplay run");
     app.add_option("--simulate-days", o.simulateDays, "headless: simulate a typical player's days of progress")
@@ -172,7 +181,7 @@ int main(int argc, char** argv) {
         if (!simulationDir.empty()) std::cout << "simulation saves kept in " << simulationDir << "\n";
         return rc;
     }
-    if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, std::cout);
+    if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, o.autoplayErrorMs, std::cout);
     if (o.headless) {
         std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";
         return 2;

@@ -54,45 +54,76 @@ void AutoPlayer::Update() {
     const Vector3 p = t.Position();
     const Vector3 world = t.Rotation() * walker->Direction;
     const bool alongZ = std::fabs(world.z) > std::fabs(world.x);
-    const Cell here = CellAt(p);
-    const Cell decided{decidedX_, decidedZ_};
-    // A frame longer than the last one can carry the walker past a centre into the next cell
-    // before it was decided; it is most often still standing on that cell, so it is decided now.
-    const bool passed = hasSeen_ && here != Cell{seenX_, seenZ_} && !(hasDecided_ && Cell{seenX_, seenZ_} == decided);
-    const Cell at = passed ? Cell{seenX_, seenZ_} : here;
-    hasSeen_ = true;
-    seenX_ = at.first;
-    seenZ_ = at.second;
-    if (!passed) {
-        if (hasDecided_ && here == decided) return;
-        // Distance still to go to this cell's centre; the next move covers `step`.
-        const float toCentre = alongZ ? static_cast<float>(here.second) - p.z : static_cast<float>(here.first) - p.x;
-        const float step = walker->MoveSpeed * Time::DeltaTime();
-        if (toCentre > step * 0.5f) return;
+    if (!hasAnchor_) {
+        const Cell here = CellAt(p);
+        anchorX_ = here.first;
+        anchorZ_ = here.second;
+        hasAnchor_ = true;
     }
-    hasDecided_ = true;
-    decidedX_ = at.first;
-    decidedZ_ = at.second;
+    const float speed = walker->MoveSpeed;
+    const float step = speed * Time::DeltaTime();
+    // Distance still to go to a cell's centre along the walking direction.
+    auto toCentre = [&](Cell c) { return alongZ ? static_cast<float>(c.second) - p.z : static_cast<float>(c.first) - p.x; };
 
-    std::set<Cell> road;
-    for (GameObject* o : Engine::Current().ActiveScene().FindAllWithTag(kRoadTag)) road.insert(CellAt(o->transform().Position()));
-    const Cell ahead = alongZ ? Cell{at.first, at.second + 1} : Cell{at.first + 1, at.second};
-    const Cell side = alongZ ? Cell{at.first + 1, at.second} : Cell{at.first, at.second + 1};
-    const bool canAhead = road.contains(ahead), canSide = road.contains(side);
+    if (!pending_) {
+        std::set<Cell> road;
+        for (GameObject* o : Engine::Current().ActiveScene().FindAllWithTag(kRoadTag)) road.insert(CellAt(o->transform().Position()));
+        auto next = [&](Cell c) { return alongZ ? Cell{c.first, c.second + 1} : Cell{c.first + 1, c.second}; };
+        auto beside = [&](Cell c) { return alongZ ? Cell{c.first + 1, c.second} : Cell{c.first, c.second + 1}; };
+        // Walk the laid road ahead, cell by cell, up to the first corner; stop where the road
+        // is not laid yet. A corner is planned while still ahead, so an early tap can come early.
+        for (int guard = 0; guard < 64; ++guard) {
+            const Cell cell = next(Cell{anchorX_, anchorZ_});
+            if (!road.contains(cell)) break;
+            const Cell ahead = next(cell), side = beside(cell);
+            const bool canAhead = road.contains(ahead), canSide = road.contains(side);
+            if (!canAhead && !canSide) break;
+            bool turn = !canAhead;
+            if (canAhead && canSide) {
+                // A fork: the better pickup wins; on a tie the straight (+z) arm.
+                const int valueAhead = PickupValueAt(ahead), valueSide = PickupValueAt(side);
+                turn = !(valueAhead != valueSide ? valueAhead > valueSide : alongZ);
+            }
+            if (turn) {
+                pending_ = true;
+                pendingX_ = cell.first;
+                pendingZ_ = cell.second;
+                pendingError_ = DrawError();
+                break;
+            }
+            anchorX_ = cell.first;
+            anchorZ_ = cell.second;
+        }
+    }
+    if (!pending_) return;
+    // The next move covers `step`: tap when it would carry the walker further from the point
+    // the tap is meant for (the centre, shifted by this tap's error) than stopping short does.
+    // A long frame that carried the walker past that point taps at once.
+    if (toCentre(Cell{pendingX_, pendingZ_}) + pendingError_ * speed > step * 0.5f) return;
+    Engine::Current().Input().QueueTap(TapPoint);
+    ++Taps;
+    pending_ = false;
+    anchorX_ = pendingX_;
+    anchorZ_ = pendingZ_;
+}
 
-    bool turn = false;
-    if (canAhead && canSide) {
-        // A fork: the better pickup wins; on a tie the straight (+z) arm.
-        const int valueAhead = PickupValueAt(ahead), valueSide = PickupValueAt(side);
-        const bool wantAhead = valueAhead != valueSide ? valueAhead > valueSide : alongZ;
-        turn = !wantAhead;
-    } else {
-        turn = !canAhead && canSide;
+float AutoPlayer::DrawError() {
+    if (TimingErrorMs <= 0) return 0;
+    if (!errorSeeded_) {
+        errorState_ = ErrorSeed;
+        errorSeeded_ = true;
     }
-    if (turn) {
-        Engine::Current().Input().QueueTap(TapPoint);
-        ++Taps;
-    }
+    // SplitMix64 and Box-Muller: the same errors from the same seed on every standard library.
+    auto uniform = [this] {
+        std::uint64_t z = (errorState_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;  // (0, 1)
+    };
+    const double u1 = uniform(), u2 = uniform();
+    const double normal = std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+    return static_cast<float>(normal * TimingErrorMs / 1000.0);
 }
 
 void AutoPlayer::PressStart() {
@@ -107,16 +138,19 @@ void AutoPlayer::PressStart() {
 }
 
 void AutoPlayer::Describe(Fields<AutoPlayer>& f) {
-    f.Field("TapPoint", &AutoPlayer::TapPoint).Field("StartButton", &AutoPlayer::StartButton).Field("Taps", &AutoPlayer::Taps);
+    f.Field("TapPoint", &AutoPlayer::TapPoint)
+        .Field("StartButton", &AutoPlayer::StartButton)
+        .Field("Taps", &AutoPlayer::Taps)
+        .Field("TimingErrorMs", &AutoPlayer::TimingErrorMs);
 }
 
 std::string Summary(const AutoPlayResult& r) {
     return "seed=" + std::to_string(r.Seed) + " result=" + r.Result + " score=" + NumberText::General(r.Score) +
            " stage=" + NumberText::Int(r.Stage) + " seconds=" + NumberText::Fixed(r.Seconds, 2) +
-           " taps=" + NumberText::Int(r.Taps);
+           " taps=" + NumberText::Int(r.Taps) + (r.Fell ? " fell" : "");
 }
 
-AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds) {
+AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds, float errorMs) {
     AutoPlayResult result;
     result.Seed = seed;
     result.Result = "NoRun";
@@ -124,7 +158,9 @@ AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxS
     // A run before this one ended with the time stopped; the start panel stops it again itself.
     engine.Clock().timeScale = 1;
     if (!engine.LoadSceneNow(kScene)) return result;
-    engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    auto* bot = engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    bot->TimingErrorMs = errorMs;
+    bot->ErrorSeed = seed;
 
     const long frames = std::lround(maxSeconds / kAutoplayFrame);
     GameControl* gc = nullptr;
@@ -142,6 +178,7 @@ AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxS
     result.Stage = std::min(gc->GoalStage, gc->TotalGoal);
     result.Seconds = gr.Live;
     result.Taps = static_cast<int>(gr.Click);
+    result.Fell = result.Result == "Fail" && gc->Player && gc->Player->transform().Position().y <= -2;  // the run controller's fall height
     return result;
 }
 

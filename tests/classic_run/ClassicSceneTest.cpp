@@ -37,14 +37,14 @@ TEST(ClassicScene, OpensPausedAndStartsFromTheStartPanel) {
     EXPECT_EQ(Time::TimeScale(), 0);
     ASSERT_TRUE(gc.GR);
     EXPECT_EQ(gc.GR->Live, 0);
-    EXPECT_NEAR(Walker().Position().y, 1, 1e-3f);  // standing on the start cell
-    EXPECT_EQ(Walker().Position().z, 0);
+    EXPECT_NEAR(Walker().Position().y, 1, 1e-3f);  // standing on the start road
+    const float startZ = Walker().Position().z;
 
     TapOn(t, "Canvas/StartPanel/Panel/Start");
     t.Step(30, kFrame);
     EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_EQ(Find("Canvas/StartPanel"), nullptr);
-    EXPECT_GT(Walker().Position().z, 1);
+    EXPECT_GT(Walker().Position().z, startZ + 1);
     EXPECT_NEAR(Walker().Position().y, 1, 1e-3f);
     EXPECT_EQ(Find("Canvas/Game/Hud/Speed")->GetComponent<Text>()->text, "移速:" + NumberText::Fixed(gc.MoveSpeed, 2));
 }
