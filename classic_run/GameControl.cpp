@@ -29,6 +29,7 @@ const char* const kBonusTimePrefix = "+";
 const char* const kBonusTimeSuffix = "s";
 
 const char* const kStatDocument = "BasicStat";
+const char* const kStartScene = "StartGameScene";
 const char* const kStageTable = "Data/GoalStat";
 const char* const kFailTemplate = "Prefabs/Fail";
 const char* const kSucceedTemplate = "Prefabs/Succeed";
@@ -164,6 +165,18 @@ void GameControl::EndGame(const std::string& ss) {
     if (Score > HighestScore) HighestScore = Score;
     WriteStatistics();
     ShowDisplay();  // the last frame's display still showed the countdown before it hit 0
+}
+
+void GameControl::BackToStart() {
+    if (GameStatus) {
+        xml = SaveStore::Current().Open(kStatDocument);
+        xmlNodeList = xml.Children(kStatDocument);
+        GameStatus = false;
+        if (GR) GR->Score = Score;
+        if (Score > HighestScore) HighestScore = Score;
+        WriteStatistics();
+    }
+    SceneManager::LoadSceneAsync(kStartScene);
 }
 
 void GameControl::StopGame() {
@@ -368,6 +381,7 @@ void GameControl::Describe(Fields<GameControl>& f) {
         .Field("GoalStage", &GameControl::GoalStage)
         .Derived("TotalGoal", &GameControl::TotalGoal)
         .Method("StopGame", &GameControl::StopGame)
+        .Method("BackToStart", &GameControl::BackToStart)
         .Method("MyTap", &GameControl::MyTap);
 }
 

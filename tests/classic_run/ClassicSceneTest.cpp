@@ -74,6 +74,25 @@ TEST(ClassicScene, ThePauseButtonStopsTheRunAndThePanelResumesIt) {
     EXPECT_GT(gc.Score, score);
 }
 
+TEST(ClassicScene, BackToStartFromThePauseCountsTheRunOnceAsLostAndLoadsTheStartScene) {
+    test::TestEngine t;
+    ASSERT_TRUE(t.Load("ClassicGame"));
+    t.Step(1, kFrame);
+    TapOn(t, "Canvas/StartPanel/Panel/Start");
+    t.Step(60, kFrame);
+    const float score = test::Controller().Score;
+    TapOn(t, "Canvas/Game/Pause");
+    Find("Canvas/Game/StopPic/Panel/Home")->GetComponent<Button>()->Click();
+    Find("Canvas/Game/StopPic/Panel/Home")->GetComponent<Button>()->Click();  // a second press in the same frame
+    EXPECT_EQ(Find("Canvas/Game/Fail"), nullptr) << "no result screen, no reward";
+    t.Step(3, kFrame);
+    EXPECT_EQ(t.ActiveScene().Name(), "StartGameScene");
+    pugi::xml_document stat;
+    ASSERT_TRUE(stat.load_file(t.DataFile("BasicStat").c_str()));
+    EXPECT_STREQ(stat.child("BasicStat").child("GameTimes").attribute("Value").value(), "1");
+    EXPECT_NEAR(stat.child("BasicStat").child("HighestScore").attribute("Value").as_float(), score, 0.01f);
+}
+
 TEST(ClassicScene, WithoutTapsTheWalkerFallsAtTheFirstCornerAndLoses) {
     test::TestEngine t;
     ASSERT_TRUE(t.Load("ClassicGame"));

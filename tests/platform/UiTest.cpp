@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Widgets.h"
 #include "tests/platform/EngineFixture.h"
@@ -51,6 +52,26 @@ protected:
 
     test::EngineFixture fx;
 };
+
+TEST_F(UiTest, ADisabledButtonWithARefusalAnswersTheTapInRealTimeAndOneWithoutLetsItThrough) {
+    fx.Spawn(R"xml(
+<Object name="Canvas"><Canvas/><RectTransform size="1080,2400"/>
+  <Object name="Log"><TestTapLog/></Object>
+  <Object name="Under"><RectTransform size="1000,1000"/><Button onClick="@Canvas/Log:TestTapLog.Ping"/></Object>
+  <Object name="Mute"><RectTransform size="400,400"/><Button interactable="false"/></Object>
+  <Object name="Soon" position="0,600,0"><RectTransform size="400,400"/>
+    <Button interactable="false" refusal="敬请期待" onClick="@Canvas/Log:TestTapLog.Hit(1)"/></Object>
+</Object>)xml");
+    EXPECT_THAT(Tap({0, 0}), ElementsAre(":Ping")) << "a silent disabled button is not there for taps";
+    EXPECT_THAT(Tap({0, 600}), IsEmpty()) << "its own handlers stay off";
+    Transform* notice = fx.ActiveScene().FindPath("Canvas")->transform().Find("Notice/Label");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->gameObject().GetComponent<Text>()->text, "敬请期待");
+    // A paused game still sees it go: it counts real time.
+    fx.engine->Clock().timeScale = 0;
+    fx.Step(static_cast<int>(kNoticeSeconds * 60) + 2);
+    EXPECT_EQ(fx.ActiveScene().FindPath("Canvas")->transform().Find("Notice"), nullptr);
+}
 
 TEST_F(UiTest, TheTopMostInteractableButtonUnderThePointerGetsTheClick) {
     fx.Spawn(R"xml(
