@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Widgets.h"
@@ -212,6 +213,21 @@ TEST_F(UiTest, BadBindingsAreReportedWithFileAndLineAndLeaveTheButtonEmpty) {
         EXPECT_THAT(log.Lines()[0], HasSubstr(c.message));
         EXPECT_THAT(canvas->transform().Find("B")->gameObject().GetComponent<Button>()->onClick, IsEmpty());
     }
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(Contrast, RatiosMatchTheKnownEndsAndEveryQualityColourReadsOnItsPlate) {
+    EXPECT_NEAR(ContrastRatio(Color::White(), Color{0, 0, 0, 1}), 21, 0.01);
+    EXPECT_NEAR(ContrastRatio(Color{0, 0, 1, 1}, Color::White()), 8.59, 0.01);
+    // The decoration qualities' colours, and the captions of the level-reward and decoration buttons.
+    for (const Color c : {Color::White(), Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color{1, 0, 1, 1}, Color{1, 1, 0, 1},
+                          Color::Red(), Color::Highlight()})
+        EXPECT_GE(ContrastRatio(c, PlateFor(c)), kReadableContrast) << c.r << "," << c.g << "," << c.b;
 }
 
 }  // namespace
