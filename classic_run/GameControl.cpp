@@ -310,7 +310,8 @@ void GameControl::ShowDisplay() {
     if (T3) T3->text = kSpeedLabel + NumberText::Fixed(MoveSpeed, 2);
     // After the last goal GoalStage is past the table: a won run keeps showing its last goal.
     if (T4) T4->text = kGoalLabel + ShowNum(GoalScore[Stage(GoalStage)], kNoDecimals);
-    if (T5) T5->text = kCountdownLabel + NumberText::Fixed(RemainingTime, 2);
+    // A win in the frame the countdown passed 0 leaves it just below 0; it reads 0.00.
+    if (T5) T5->text = kCountdownLabel + NumberText::Fixed(std::max(RemainingTime, 0.f), 2);
 }
 
 void GameControl::ShowText(const std::string& text, float fontSize, Color color, float offsetY, double lifeSeconds) {

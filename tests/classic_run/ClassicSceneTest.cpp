@@ -181,7 +181,10 @@ TEST(ClassicScene, TheChosenDecorationsSetTheRatesAndTheLooks) {
 
     t.Step(1, kFrame);
     if (auto hero = Resources::LoadMaterial("Material/1/" + NumberText::Int(gc.HeroId))) {
-        EXPECT_EQ(Find("Player/Body")->GetComponent<MeshRenderer>()->material.color, hero->color);
+        const Material& look = Find("Player/Hero/Figure")->GetComponent<MeshRenderer>()->material;
+        EXPECT_EQ(look.color, hero->color);
+        EXPECT_EQ(look.sprite, hero->sprite);
+        EXPECT_FALSE(look.sprite.empty()) << "the walker shows the hero's picture";
     }
     if (Resources::LoadTemplate("Prefabs/Map/" + NumberText::Int(gc.MapId))) {
         EXPECT_NE(Find("Map" + NumberText::Int(gc.MapId)), nullptr);
