@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 
@@ -51,6 +52,7 @@ void AutoMove::Update() {
 void AutoMove::Click() {
     // Swaps (0, 0, -1) and (-1, 0, 0).
     Direction = {-1 - Direction.x, 0, -1 - Direction.z};
+    SoundEffects::Play("Tap");
     if (!GC || !GC->GR) return;  // a tap before the run's first frame only turns
     GC->MyTap();
     GC->GR->Click += 1;

@@ -11,6 +11,7 @@
 #include "foundation/FloatingText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
@@ -120,6 +121,7 @@ void GameControl::Update() {
             return;
         }
         RemainingTime += GoalTime[Stage(GoalStage)];
+        SoundEffects::Play("Stage");
         ShowText(kStageLabel + NumberText::Int(GoalStage), kStageFontSize, Color::Green(), kStageTextOffset,
                  kStageTextLife);
         ShowText(kBonusTimePrefix + NumberText::General(GoalTime[Stage(GoalStage)]) + kBonusTimeSuffix, kBonusTimeFontSize,
@@ -129,6 +131,7 @@ void GameControl::Update() {
     const bool fell = Player && Player->transform().Position().y <= kFallHeight;
     if ((RemainingTime <= 0 || fell) && GameStatus) {
         RemainingTime = 0;
+        SoundEffects::Play(fell ? "Fall" : "Lose");
         EndGame("Fail");
     }
 }
@@ -152,6 +155,7 @@ void GameControl::EndGame(const std::string& ss) {
         else
             Log::Write("GameControl: the failure screen " + Failpre.path + " is missing");
     } else if (ss == "Succeed") {
+        SoundEffects::Play("Win");
         // The last goal replaces the score reached; GoalStage is past the table by now.
         Score = GoalScore[Stage(TotalGoal)];
         GR->Score = Score;

@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
@@ -206,6 +207,7 @@ void BoxManager::DoOpenBox(int OBId) {
     if (addedTotal) xmlNodeList.push_back(total);
     opened_[OBId] = true;
     TotalOpenTimes = opened;
+    SoundEffects::Play("Box");
 
     std::array<float, BasicBox::kStats + 1> roll{};  // [1..6] in the stat order
     roll[1] = Random::Range(box.DamageMin, box.DamageMax);

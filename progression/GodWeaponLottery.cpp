@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Notice.h"
@@ -65,6 +66,7 @@ void GodWeaponLottery::DoLottery(int Multiple) {
     SetLine(T, kWon, kWonLabel + bag->GWB[id].Name + kTimes + NumberText::Int(Multiple));
     bag->AlterChances(-Multiple);
     bag->Gain(id, Multiple);
+    SoundEffects::Play("Lottery");
 }
 
 // ---- Helpers

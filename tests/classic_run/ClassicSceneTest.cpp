@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "classic_run/AutoMove.h"
@@ -9,6 +11,7 @@
 #include "classic_run/GameControl.h"
 #include "classic_run/MapInitiate.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
 #include "progression/DecorationManager.h"
@@ -107,6 +110,23 @@ TEST(ClassicScene, WithoutTapsTheWalkerFallsAtTheFirstCornerAndLoses) {
     pugi::xml_document stat;
     ASSERT_TRUE(stat.load_file(t.DataFile("BasicStat").c_str()));
     EXPECT_STREQ(stat.child("BasicStat").child("GameTimes").attribute("Value").value(), "1");
+}
+
+TEST(ClassicScene, TheRunSoundsItsTapsPickupsStagesAndEnd) {
+    test::TestEngine t(3);
+    ASSERT_TRUE(t.Load("ClassicGame"));
+    SoundEffects::TakeQueued();
+    t.ActiveScene().CreateObject("Bot")->AddComponent<AutoPlayer>();
+    std::set<std::string> heard;
+    GameControl* gc = nullptr;
+    for (int i = 0; i < 60 * 200 && !(gc && gc->GR && !gc->GameStatus && gc->GR->Live > 0); ++i) {
+        t.Step(1, kFrame);
+        gc = &test::Controller();
+        for (const std::string& name : SoundEffects::TakeQueued()) heard.insert(name);
+        if (gc->GoalStage >= 4 && gc->GameStatus) Walker().SetPosition({0, -5, 0});  // enough: let it fall
+    }
+    for (const char* name : {"Button", "Tap", "Fork", "Stage", "Fall"}) EXPECT_TRUE(heard.contains(name)) << name;
+    EXPECT_TRUE(heard.contains("Buff") || heard.contains("Debuff") || heard.contains("Speed"));
 }
 
 TEST(ClassicScene, TheBotPlaysRunsToTheirEndWithoutFalling) {

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/ui/Contrast.h"
 #include "platform/ui/Notice.h"
 #include "platform/ui/Pointer.h"
@@ -228,6 +229,29 @@ TEST(Contrast, RatiosMatchTheKnownEndsAndEveryQualityColourReadsOnItsPlate) {
     for (const Color c : {Color::White(), Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color{1, 0, 1, 1}, Color{1, 1, 0, 1},
                           Color::Red(), Color::Highlight()})
         EXPECT_GE(ContrastRatio(c, PlateFor(c)), kReadableContrast) << c.r << "," << c.g << "," << c.b;
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(SoundEffects, AButtonPressPlaysItsSoundAndTheQueueKeepsOnlyTheLatestRequests) {
+    test::EngineFixture fx;
+    fx.Spawn(R"xml(<Object name="Canvas"><Canvas/><RectTransform size="1080,2400"/>
+  <Object name="Menu"><RectTransform size="400,400"/><Button/></Object>
+  <Object name="TapArea" position="0,600,0"><RectTransform size="400,400"/><Button sound=""/></Object>
+</Object>)xml");
+    SoundEffects::TakeQueued();
+    fx.ActiveScene().FindPath("Canvas/Menu")->GetComponent<Button>()->Click();
+    fx.ActiveScene().FindPath("Canvas/TapArea")->GetComponent<Button>()->Click();
+    EXPECT_EQ(SoundEffects::TakeQueued(), (std::vector<std::string>{"Button"}));
+
+    for (std::size_t i = 0; i < SoundEffects::kQueueLimit + 5; ++i) SoundEffects::Play("E" + std::to_string(i));
+    const std::vector<std::string> kept = SoundEffects::TakeQueued();
+    ASSERT_EQ(kept.size(), SoundEffects::kQueueLimit) << "headless, nobody drains it";
+    EXPECT_EQ(kept.back(), "E" + std::to_string(SoundEffects::kQueueLimit + 4));
 }
 
 }  // namespace
