@@ -16,9 +16,10 @@
 namespace fw {
 namespace {
 
-// Halfway to a dark grey: the colour still tells which button it is, but plainly asleep.
+// Partway to a dark grey: the colour still tells which button it is, but plainly asleep, and a
+// dark button stays dark, so a red "cannot" caption on it still reads at 4.5:1.
 Color Dimmed(Color c) {
-    constexpr float kGrey = 0.35f, kMix = 0.55f;
+    constexpr float kGrey = 0.15f, kMix = 0.45f;
     auto mix = [&](float v) { return v * (1 - kMix) + kGrey * kMix; };
     return {mix(c.r), mix(c.g), mix(c.b), c.a};
 }
