@@ -24,21 +24,22 @@ T Median(std::vector<T> v) {
 
 }  // namespace
 
-int RunAutoplayBatch(Engine& engine, std::uint64_t seed, int runs, std::ostream& out) {
-    int wins = 0, ended = 0;
+int RunAutoplayBatch(Engine& engine, std::uint64_t seed, int runs, float errorMs, std::ostream& out) {
+    int wins = 0, ended = 0, falls = 0;
     std::vector<float> seconds, scores;
     std::vector<int> stages;
     for (int i = 0; i < runs; ++i) {
-        const AutoPlayResult r = RunClassicAutoplay(engine, seed + static_cast<std::uint64_t>(i), kMaxRunSeconds);
+        const AutoPlayResult r = RunClassicAutoplay(engine, seed + static_cast<std::uint64_t>(i), kMaxRunSeconds, errorMs);
         out << Summary(r) << "\n";
         if (r.Result == "Succeed") ++wins;
+        if (r.Fell) ++falls;
         if (r.Result == "Succeed" || r.Result == "Fail") ++ended;
         seconds.push_back(r.Seconds);
         scores.push_back(r.Score);
         stages.push_back(r.Stage);
     }
     out << "runs=" << runs << " wins=" << wins << " win-rate=" << NumberText::Fixed(runs ? 100.0 * wins / runs : 0.0, 0)
-        << "% median-seconds=" << NumberText::Fixed(Median(seconds), 1) << " median-score=" << NumberText::Fixed(Median(scores), 0)
+        << "% falls=" << falls << " median-seconds=" << NumberText::Fixed(Median(seconds), 1) << " median-score=" << NumberText::Fixed(Median(scores), 0)
         << " median-stage=" << Median(stages) << "\n";
     return ended == runs ? 0 : 1;
 }

@@ -34,6 +34,7 @@ struct Options {
     std::string now;
     bool autoplay = false;
     int runs = 1;
+    float autoplayErrorMs = 0;
     bool demo = false;
     std::string screenshot;
     int frames = 120;
@@ -99,7 +100,9 @@ int RunWindowed(fw::Engine& engine, const Options& o) {
         // The endless run goes on past each end, as a player restarting it would.
         engine.ActiveScene().CreateObject("UltimateAutoPlayer")->AddComponent<fw::UltimateAutoPlayer>()->RestartRuns = true;
     } else if (o.autoplay) {
-        engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+        auto* bot = engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<fw::AutoPlayer>();
+        bot->TimingErrorMs = o.autoplayErrorMs;
+        bot->ErrorSeed = o.seed;
     }
     fw::WindowOptions w;
     if (!o.screenshot.empty()) {
@@ -132,6 +135,10 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", o.autoplay, "let the bot play the runs of --scene (classic runs unless it names another run)");
     app.add_option("--runs", o.runs, "headless autoplay: how many runs, seeds --seed, --seed + 1, ...")
         ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_option("--autoplay-error-ms", o.autoplayErrorMs,
+                   "autoplay: standard deviation of each tap's timing error, in milliseconds")
+        ->check(CLI::Range(0.0, 1000.0))
         ->capture_default_str();
     app.add_flag("--demo", o.demo, "headless: one narrated autoplay run");
     app.add_option("--simulate-days", o.simulateDays, "headless: simulate a typical player's days of progress")
@@ -194,7 +201,7 @@ int main(int argc, char** argv) {
         return fw::RunGodAutoplayBatch(engine, o.scene, o.seed, o.runs, std::cout);
     if (o.headless && o.autoplay && o.scene == fw::kEndlessScene)
         return fw::RunEndlessAutoplayBatch(engine, o.seed, o.runs, std::cout);
-    if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, std::cout);
+    if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, o.autoplayErrorMs, std::cout);
     if (o.headless) {
         std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";
         return 2;

@@ -3,7 +3,9 @@
 #include "classic_run/GameControl.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 
@@ -32,7 +34,10 @@ void AutoMove::Update() {
     Cooldown = 1 / MoveSpeed;
     const float dt = Time::DeltaTime();
     Break -= dt;
-    if (Break < 0) {
+    // Footprints go on the road only: a walker falling past its edge leaves none in the air.
+    const auto* body = gameObject().GetComponent<Rigidbody>();
+    const bool onRoad = !body || body->grounded;
+    if (Break < 0 && onRoad) {
         Transform& t = transform();
         if (GameObject* dot = Instantiate(MarkDotPre, t.Position() - fix, t.Rotation())) {
             if (FootPrintMaterial)
@@ -47,6 +52,7 @@ void AutoMove::Update() {
 void AutoMove::Click() {
     // Swaps (0, 0, -1) and (-1, 0, 0).
     Direction = {-1 - Direction.x, 0, -1 - Direction.z};
+    SoundEffects::Play("Tap");
     if (!GC || !GC->GR) return;  // a tap before the run's first frame only turns
     GC->MyTap();
     GC->GR->Click += 1;

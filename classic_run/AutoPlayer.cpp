@@ -47,10 +47,10 @@ int AutoPlayer::ArmValue(Vector3 cellCentre) {
 std::string Summary(const AutoPlayResult& r) {
     return "seed=" + std::to_string(r.Seed) + " result=" + r.Result + " score=" + NumberText::General(r.Score) +
            " stage=" + NumberText::Int(r.Stage) + " seconds=" + NumberText::Fixed(r.Seconds, 2) +
-           " taps=" + NumberText::Int(r.Taps);
+           " taps=" + NumberText::Int(r.Taps) + (r.Fell ? " fell" : "");
 }
 
-AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds) {
+AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds, float errorMs) {
     AutoPlayResult result;
     result.Seed = seed;
     result.Result = "NoRun";
@@ -58,7 +58,9 @@ AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxS
     // A run before this one ended with the time stopped; the start panel stops it again itself.
     engine.Clock().timeScale = 1;
     if (!engine.LoadSceneNow(kScene)) return result;
-    engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    auto* bot = engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    bot->TimingErrorMs = errorMs;
+    bot->ErrorSeed = seed;
 
     const long frames = std::lround(maxSeconds / kAutoplayFrame);
     GameControl* gc = nullptr;
@@ -76,6 +78,7 @@ AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxS
     result.Stage = std::min(gc->GoalStage, gc->TotalGoal);
     result.Seconds = gr.Live;
     result.Taps = static_cast<int>(gr.Click);
+    result.Fell = result.Result == "Fail" && gc->Player && gc->Player->transform().Position().y <= -2;  // the run controller's fall height
     return result;
 }
 

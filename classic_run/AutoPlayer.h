@@ -32,14 +32,16 @@ struct AutoPlayResult {
     int Stage = 0;        // stage the run ended in; the last stage on success
     float Seconds = 0;    // run time, GameResult.Live
     int Taps = 0;         // taps on the walker, GameResult.Click
+    bool Fell = false;    // a lost run that ended with the walker off the road, not on the clock
 };
 
-// "seed=7 result=Succeed score=... stage=10 seconds=93.52 taps=141"
+// "seed=7 result=Succeed score=... stage=10 seconds=93.52 taps=141", with " fell" for a fall
 std::string Summary(const AutoPlayResult& r);
 
 inline constexpr float kAutoplayFrame = 1.f / 60.f;
-// Loads "ClassicGame" into the engine, reseeded with `seed`, attaches the bot and steps frames
-// of kAutoplayFrame until the run ends or maxSeconds of frames have passed.
-AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds);
+// Loads "ClassicGame" into the engine, reseeded with `seed`, attaches the bot (taps off by a
+// timing error of standard deviation errorMs) and steps frames of kAutoplayFrame until the run
+// ends or maxSeconds of frames have passed.
+AutoPlayResult RunClassicAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds, float errorMs = 0);
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 
 #include "classic_run/ForkRoad.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 
 namespace fw {
@@ -15,6 +16,7 @@ void Branch::Update() {
     if (!MI || !PlayerTransform || !DetectPoint) return;
     if (Vector3::Distance(PlayerTransform->Position(), DetectPoint->Position()) >= DetectDistance) return;
     MI->FixedDirection = Direction;
+    SoundEffects::Play("Fork");
     // Only the report goes; the marker stays a road cell until its lifetime ends.
     Destroy(this);
 }

@@ -7,12 +7,14 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Widgets.h"
 #include "progression/BoxManager.h"
 #include "progression/ExpManager.h"
 
 namespace fw {
 namespace {
+const char* const kRankSoon = "排行榜随联网服务开放，敬请期待";
 const char* const kStageLabel = "阶段";
 
 // The lottery from the fourth stage on: draws 1..100, the upper ends of each type's share.
@@ -36,6 +38,7 @@ Fail::Fail() : ResultScreen("Fail", kCounterDecimals, AdPlayerPlace::ScreenOrAbo
 // ---- Handlers
 
 void Fail::DoRank() {
+    ShowNotice(kRankSoon);
     Log::Write("Fail: leaderboard pressed (score " + NumberText::General(GR ? GR->Score : 0.f) +
                "); the leaderboards come with the online services");
 }

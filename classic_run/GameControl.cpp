@@ -12,6 +12,7 @@
 #include "foundation/FloatingText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
@@ -30,6 +31,7 @@ const char* const kBonusTimePrefix = "+";
 const char* const kBonusTimeSuffix = "s";
 
 const char* const kStatDocument = "BasicStat";
+const char* const kStartScene = "StartGameScene";
 const char* const kStageTable = "Data/GoalStat";
 const char* const kFailTemplate = "Prefabs/Fail";
 const char* const kSucceedTemplate = "Prefabs/Succeed";
@@ -120,6 +122,7 @@ void GameControl::Update() {
             return;
         }
         RemainingTime += GoalTime[Stage(GoalStage)];
+        SoundEffects::Play("Stage");
         ShowText(kStageLabel + NumberText::Int(GoalStage), kStageFontSize, Color::Green(), kStageTextOffset,
                  kStageTextLife);
         ShowText(kBonusTimePrefix + NumberText::General(GoalTime[Stage(GoalStage)]) + kBonusTimeSuffix, kBonusTimeFontSize,
@@ -129,6 +132,7 @@ void GameControl::Update() {
     const bool fell = Player && Player->transform().Position().y <= kFallHeight;
     if ((RemainingTime <= 0 || fell) && GameStatus) {
         RemainingTime = 0;
+        SoundEffects::Play(fell ? "Fall" : "Lose");
         EndGame("Fail");
     }
 }
@@ -152,6 +156,7 @@ void GameControl::EndGame(const std::string& ss) {
         else
             Log::Write("GameControl: the failure screen " + Failpre.path + " is missing");
     } else if (ss == "Succeed") {
+        SoundEffects::Play("Win");
         // The last goal replaces the score reached; GoalStage is past the table by now.
         Score = GoalScore[Stage(TotalGoal)];
         GR->Score = Score;
@@ -165,6 +170,18 @@ void GameControl::EndGame(const std::string& ss) {
     if (Score > HighestScore) HighestScore = Score;
     WriteStatistics();
     ShowDisplay();  // the last frame's display still showed the countdown before it hit 0
+}
+
+void GameControl::BackToStart() {
+    if (GameStatus) {
+        xml = SaveStore::Current().Open(kStatDocument);
+        xmlNodeList = xml.Children(kStatDocument);
+        GameStatus = false;
+        if (GR) GR->Score = Score;
+        if (Score > HighestScore) HighestScore = Score;
+        WriteStatistics();
+    }
+    SceneManager::LoadSceneAsync(kStartScene);
 }
 
 void GameControl::StopGame() {
@@ -283,7 +300,8 @@ void GameControl::ShowDisplay() {
     if (T3) T3->text = kSpeedLabel + NumberText::Fixed(MoveSpeed, 2);
     // After the last goal GoalStage is past the table: a won run keeps showing its last goal.
     if (T4) T4->text = kGoalLabel + ShowNum(GoalScore[Stage(GoalStage)], kNoDecimals);
-    if (T5) T5->text = kCountdownLabel + NumberText::Fixed(RemainingTime, 2);
+    // A win in the frame the countdown passed 0 leaves it just below 0; it reads 0.00.
+    if (T5) T5->text = kCountdownLabel + NumberText::Fixed(std::max(RemainingTime, 0.f), 2);
 }
 
 void GameControl::ShowText(const std::string& text, float fontSize, Color color, float offsetY, double lifeSeconds) {
@@ -354,6 +372,7 @@ void GameControl::Describe(Fields<GameControl>& f) {
         .Field("GoalStage", &GameControl::GoalStage)
         .Derived("TotalGoal", &GameControl::TotalGoal)
         .Method("StopGame", &GameControl::StopGame)
+        .Method("BackToStart", &GameControl::BackToStart)
         .Method("MyTap", &GameControl::MyTap);
 }
 

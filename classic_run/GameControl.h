@@ -78,6 +78,9 @@ public:
 
     void EndGame(const std::string& ss);     // "Fail" or "Succeed"; only the run step calls it
     void StopGame();                         // pause button: time scale 0 and the pause panel
+    // The pause panel's "返回主页": the run ends as lost (counted once in the statistics, with
+    // no result screen or reward) and the start scene loads.
+    void BackToStart();
     void MyTap();                            // a tap marker at the pointer
     // A floating text of the run, the controller's own or a pickup's: it goes when the run
     // ends. Its life counts in game time, which stops with the run, so one still showing then

@@ -6,6 +6,7 @@
 #include "foundation/FloatingText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
@@ -90,6 +91,7 @@ void RewardObject::Release() {
     GameControl& gc = *GC;
 
     if (seconds) {
+        SoundEffects::Play("Bonus");
         gc.Score = GameControl::Bounded(gc.Score + Value * gc.MultipleRate);
         if (a) {
             a->text = LabelOf(kSeconds);
@@ -143,6 +145,17 @@ void RewardObject::Release() {
         case kSeconds:
         case kUnknown:
             break;
+    }
+    // A rising chime for a buff, a falling one for a debuff, a whoosh for a change of speed.
+    switch (kind) {
+        case kMultiple:
+        case kRateAdd: SoundEffects::Play("Buff"); break;
+        case kDevide:
+        case kSubtract:
+        case kRateSubtract: SoundEffects::Play("Debuff"); break;
+        case kAccelerate:
+        case kSlow: SoundEffects::Play("Speed"); break;
+        default: break;
     }
     if (a) a->text = LabelOf(kind);
 }

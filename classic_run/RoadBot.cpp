@@ -11,6 +11,7 @@ namespace fw {
 namespace {
 const char* const kRoadTag = "Road";
 constexpr long kStartRetryFrames = 10;  // a start tap that did not take is tried again
+constexpr int kPlanCells = 64;          // how far along the laid road a corner is looked for
 
 using Cell = std::pair<int, int>;  // x, z of a road cell's centre, in cells
 }  // namespace
@@ -32,48 +33,73 @@ void RoadBot::Update() {
 
     const Vector3 p = w.position;
     const bool alongZ = std::fabs(w.direction.z) > std::fabs(w.direction.x);
-    const Cell here = cellAt(p);
-    const Cell decided{decidedX_, decidedZ_};
-    // A frame longer than the last one can carry the walker past a centre into the next cell
-    // before it was decided; it is most often still standing on that cell, so it is decided now.
-    const bool passed =
-        hasSeen_ && here != Cell{seenX_, seenZ_} && !(hasDecided_ && Cell{seenX_, seenZ_} == decided);
-    const Cell at = passed ? Cell{seenX_, seenZ_} : here;
-    hasSeen_ = true;
-    seenX_ = at.first;
-    seenZ_ = at.second;
-    if (!passed) {
-        if (hasDecided_ && here == decided) return;
-        // Distance still to go to this cell's centre; the next move covers `step`.
-        const Vector3 centre = centreOf(here);
-        const float toCentre = alongZ ? centre.z - p.z : centre.x - p.x;
-        const float step = w.speed * Time::DeltaTime();
-        if (toCentre > step * 0.5f) return;
+    if (!hasAnchor_) {
+        const Cell here = cellAt(p);
+        anchorX_ = here.first;
+        anchorZ_ = here.second;
+        hasAnchor_ = true;
     }
-    hasDecided_ = true;
-    decidedX_ = at.first;
-    decidedZ_ = at.second;
+    if (!pending_) {
+        std::set<Cell> road;
+        for (GameObject* o : Engine::Current().ActiveScene().FindAllWithTag(kRoadTag))
+            road.insert(cellAt(o->transform().Position()));
+        auto next = [&](Cell c) { return alongZ ? Cell{c.first, c.second + 1} : Cell{c.first + 1, c.second}; };
+        auto beside = [&](Cell c) { return alongZ ? Cell{c.first + 1, c.second} : Cell{c.first, c.second + 1}; };
+        // Walk the laid road ahead, cell by cell, up to the first corner; stop where the road is
+        // not laid yet. A corner is planned while still ahead, so an early tap can come early.
+        for (int guard = 0; guard < kPlanCells; ++guard) {
+            const Cell cell = next(Cell{anchorX_, anchorZ_});
+            if (!road.contains(cell)) break;
+            const Cell ahead = next(cell), side = beside(cell);
+            const bool canAhead = road.contains(ahead), canSide = road.contains(side);
+            if (!canAhead && !canSide) break;
+            bool turn = !canAhead;
+            if (canAhead && canSide) {
+                // A fork: the better arm wins; on a tie the straight (+z) arm.
+                const int valueAhead = ArmValue(centreOf(ahead)), valueSide = ArmValue(centreOf(side));
+                turn = !(valueAhead != valueSide ? valueAhead > valueSide : alongZ);
+            }
+            if (turn) {
+                pending_ = true;
+                pendingX_ = cell.first;
+                pendingZ_ = cell.second;
+                pendingError_ = DrawError();
+                break;
+            }
+            anchorX_ = cell.first;
+            anchorZ_ = cell.second;
+        }
+    }
+    if (!pending_) return;
+    // A long frame that carried the walker past the point it aims at taps at once.
+    const Vector3 centre = centreOf(Cell{pendingX_, pendingZ_});
+    const float toCentre = alongZ ? centre.z - p.z : centre.x - p.x;
+    const float step = w.speed * Time::DeltaTime();
+    if (toCentre + pendingError_ * w.speed > step * 0.5f) return;
+    Engine::Current().Input().QueueTap(TapPoint);
+    ++Taps;
+    pending_ = false;
+    anchorX_ = pendingX_;
+    anchorZ_ = pendingZ_;
+}
 
-    std::set<Cell> road;
-    for (GameObject* o : Engine::Current().ActiveScene().FindAllWithTag(kRoadTag))
-        road.insert(cellAt(o->transform().Position()));
-    const Cell ahead = alongZ ? Cell{at.first, at.second + 1} : Cell{at.first + 1, at.second};
-    const Cell side = alongZ ? Cell{at.first + 1, at.second} : Cell{at.first, at.second + 1};
-    const bool canAhead = road.contains(ahead), canSide = road.contains(side);
-
-    bool turn = false;
-    if (canAhead && canSide) {
-        // A fork: the better arm wins; on a tie the straight (+z) arm.
-        const int valueAhead = ArmValue(centreOf(ahead)), valueSide = ArmValue(centreOf(side));
-        const bool wantAhead = valueAhead != valueSide ? valueAhead > valueSide : alongZ;
-        turn = !wantAhead;
-    } else {
-        turn = !canAhead && canSide;
+float RoadBot::DrawError() {
+    if (TimingErrorMs <= 0) return 0;
+    if (!errorSeeded_) {
+        errorState_ = ErrorSeed;
+        errorSeeded_ = true;
     }
-    if (turn) {
-        Engine::Current().Input().QueueTap(TapPoint);
-        ++Taps;
-    }
+    // SplitMix64 and Box-Muller: the same errors from the same seed on every standard library.
+    auto uniform = [this] {
+        std::uint64_t z = (errorState_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;  // (0, 1)
+    };
+    const double u1 = uniform(), u2 = uniform();
+    const double normal = std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+    return static_cast<float>(normal * TimingErrorMs / 1000.0);
 }
 
 void RoadBot::PressStart() {

@@ -1,9 +1,12 @@
 // What every run's autoplay bot does alike: it starts the run from the start panel and taps
-// through the tap area, as a player would, exactly at the corners of the laid road and where
-// it wants to enter a fork's other arm. A run's bot says where its walker is and how much it
-// values each fork arm. It uses no randomness, so a seed replays the same run.
+// through the tap area, as a player would, at the corners of the laid road and where it wants
+// to enter a fork's other arm. A run's bot says where its walker is and how much it values each
+// fork arm. Without a timing error it taps at each corner's centre; with one, each tap comes
+// early or late by a normally distributed time drawn from the bot's own generator, seeded with
+// the run's seed, so the road stays the same and a seed still replays the same run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -19,9 +22,12 @@ class RoadBot : public Component {
     Vector2 TapPoint{0, -600};                                  // a canvas point only the tap area covers
     std::string StartButton = "Canvas/StartPanel/Panel/Start";  // the start panel's button
     int Taps = 0;                                               // taps made on the walker
+    float TimingErrorMs = 0;                                    // standard deviation of each tap's timing error
+    std::uint64_t ErrorSeed = 0;                                // seeds the timing errors
 
     // Runs after the walker has moved this frame; a tap queued now turns it before its next
-    // move, so it taps when the next move would carry it further from the corner's centre.
+    // move, so it taps when the next move would carry it further from the point it aims at (the
+    // corner's centre, shifted by this tap's error) than stopping short does.
     void Update() override;
 
   protected:
@@ -41,17 +47,25 @@ class RoadBot : public Component {
     static void DescribeBot(Fields<T>& f) {
         f.template Field<Vector2>("TapPoint", &RoadBot::TapPoint)
             .template Field<std::string>("StartButton", &RoadBot::StartButton)
-            .template Field<int>("Taps", &RoadBot::Taps);
+            .template Field<int>("Taps", &RoadBot::Taps)
+            .template Field<float>("TimingErrorMs", &RoadBot::TimingErrorMs);
     }
 
   private:
     float cellLength_;
-    bool hasDecided_ = false;
-    int decidedX_ = 0, decidedZ_ = 0;  // the last cell a turn was decided at
-    bool hasSeen_ = false;
-    int seenX_ = 0, seenZ_ = 0;  // the cell the walker was last taken to be in
+    // The last cell decided on (turn or not); the next decision is the cell after it along the
+    // walking direction.
+    bool hasAnchor_ = false;
+    int anchorX_ = 0, anchorZ_ = 0;
+    // A corner to turn at, with the timing error drawn for it.
+    bool pending_ = false;
+    int pendingX_ = 0, pendingZ_ = 0;
+    float pendingError_ = 0;  // seconds; negative taps early
+    std::uint64_t errorState_ = 0;
+    bool errorSeeded_ = false;
     long startTapFrame_ = -1;
     void PressStart();
+    float DrawError();
 };
 
 }  // namespace fw

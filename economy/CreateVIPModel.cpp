@@ -35,7 +35,7 @@ void CreateVIPModel::Start() {
         GameObject* card = Instantiate(Modelpre, transform());
         if (!card) return;
         card->transform().localPosition.x = -length / 2 + kCardPitch * (i + 0.5f);
-        if (VIPModel* model = card->GetComponent<VIPModel>()) model->Ini(VIPM->V[i]);
+        if (VIPModel* model = card->GetComponent<VIPModel>()) model->Ini(VIPM->V[i], i == Total);
     }
     if (RectTransform* strip = GetComponent<RectTransform>()) strip->size = {length, 0};
 

@@ -14,7 +14,7 @@ class VIPManager;
 
 class CreateVIPModel : public Component {
 public:
-    static constexpr float kCardPitch = 850;  // strip length per card
+    static constexpr float kCardPitch = 1100;  // strip length per card
 
     int Total = 0;            // copy of VIPTotal
     Ref<VIPManager> VIPM;     // set in the scene, else the one on "VIPManager"

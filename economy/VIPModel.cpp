@@ -15,6 +15,7 @@ namespace {
 const char* const kPerksLabel = "VIP特权:\n";
 const char* const kNeedPrefix = "充值";
 const char* const kNeedSuffix = "元即可成为下一阶段VIP";
+const char* const kTopReached = "已是最高等级VIP";
 
 constexpr std::size_t kPerksText = 0, kNeedText = 1;  // indices into T
 constexpr std::size_t kBadgeImage = 1;                // index into I
@@ -36,7 +37,7 @@ std::string WithLineBreaks(const std::string& text) {
 
 }  // namespace
 
-void VIPModel::Ini(const VIP& row) {
+void VIPModel::Ini(const VIP& row, bool top) {
     MyVIP = row;
     T.clear();
     I.clear();
@@ -47,9 +48,10 @@ void VIPModel::Ini(const VIP& row) {
 
     if (T.size() > kPerksText) T[kPerksText]->text = kPerksLabel + WithLineBreaks(row.Advantage);
     if (T.size() > kNeedText)
-        T[kNeedText]->text = kNeedPrefix +
-                             NumberText::Int(static_cast<std::int64_t>(row.UpgradeNeed) * kVIPYuanPerPoint) +
-                             kNeedSuffix;
+        T[kNeedText]->text = top ? kTopReached
+                                 : kNeedPrefix +
+                                       NumberText::Int(static_cast<std::int64_t>(row.UpgradeNeed) * kVIPYuanPerPoint) +
+                                       kNeedSuffix;
     if (I.size() > kBadgeImage) I[kBadgeImage]->sprite = row.Spr;
     IsIni = true;
 }

@@ -21,7 +21,8 @@ public:
     std::vector<Ref<Image>> I;      // its images in hierarchy order: background, badge
     bool IsIni = false;             // filled
 
-    void Ini(const VIP& row);
+    // `top`: the table's last row, which has no next level to promise.
+    void Ini(const VIP& row, bool top = false);
 
     static void Describe(Fields<VIPModel>& f);
 };

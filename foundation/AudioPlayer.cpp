@@ -6,6 +6,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
 
@@ -40,6 +41,7 @@ void AudioPlayer::Start() {
     } catch (const SaveFormatError& e) {
         SaveStore::Current().Refuse(xml, kElement, e.what());
     }
+    if (AS) SoundEffects::SetVolume(AS->volume);
     Display();
 }
 
@@ -47,11 +49,13 @@ void AudioPlayer::Start() {
 
 void AudioPlayer::Add() {
     if (AS && AS->volume + kStep <= Max + kTolerance) AS->volume = std::min(AS->volume + kStep, Max);
+    if (AS) SoundEffects::SetVolume(AS->volume);  // the effects follow the one setting
     Display();
 }
 
 void AudioPlayer::Minus() {
     if (AS && AS->volume - kStep >= Min - kTolerance) AS->volume = std::max(AS->volume - kStep, Min);
+    if (AS) SoundEffects::SetVolume(AS->volume);
     Display();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
@@ -206,6 +207,7 @@ void BoxManager::DoOpenBox(int OBId) {
     if (addedTotal) xmlNodeList.push_back(total);
     opened_[OBId] = true;
     TotalOpenTimes = opened;
+    SoundEffects::Play("Box");
 
     std::array<float, BasicBox::kStats + 1> roll{};  // [1..6] in the stat order
     roll[1] = Random::Range(box.DamageMin, box.DamageMax);
@@ -271,12 +273,12 @@ const BasicBox& BoxManager::TypeOf(int OBId) const {
 TimeSpan BoxManager::TotalOpenTime(TimeSpan openTime, int level, int vipLevel) {
     // A level below 0 would bring the divisor to 0 or below; no level lengthens a wait.
     const float factor = 1.0f + static_cast<float>(std::max(level, 0)) * kLevelFactor;
-    auto seconds =
-        static_cast<std::int64_t>(std::trunc(openTime.TotalSeconds() / static_cast<double>(factor)));
-    if (vipLevel >= kShortVIPLevel)
-        seconds = static_cast<std::int64_t>(
-            std::trunc(static_cast<double>(seconds) * static_cast<double>(kVIPFactor)));
-    return TimeSpan::FromSeconds(seconds);
+    // Waits are whole seconds, rounded up: a box may open a fraction of a second late, never
+    // early. The slack keeps a product that is whole up to rounding from gaining a second.
+    constexpr double kSlack = 1e-6;
+    double seconds = openTime.TotalSeconds() / static_cast<double>(factor);
+    if (vipLevel >= kShortVIPLevel) seconds *= static_cast<double>(kVIPFactor);
+    return TimeSpan::FromSeconds(static_cast<std::int64_t>(std::max(std::ceil(seconds - kSlack), 0.0)));
 }
 
 TimeSpan BoxManager::LeftTime(DateTime start, DateTime now, TimeSpan totalOpenTime, int ads) {

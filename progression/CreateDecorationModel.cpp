@@ -68,6 +68,16 @@ void CreateDecorationModel::Place() {
     const float height = static_cast<float>(RealTotal * kEntryHeight);
     Offset = std::clamp(Offset, 0.f, std::max(0.f, height - ViewHeight));
     transform().localPosition.y = ViewTop - height * 0.5f + Offset;
+    // The engine clips nothing: an entry only partly inside the visible area would show under
+    // the header or the footer, so only whole entries show.
+    if (ViewHeight <= 0) return;
+    constexpr float kSlack = 0.5f;
+    const float listY = transform().localPosition.y;
+    for (Transform* child : transform().Children()) {
+        const float centre = listY + child->localPosition.y;
+        const float top = centre + kEntryHeight * 0.5f, bottom = centre - kEntryHeight * 0.5f;
+        child->gameObject().SetActive(top <= ViewTop + kSlack && bottom >= ViewTop - ViewHeight - kSlack);
+    }
 }
 
 }  // namespace fw

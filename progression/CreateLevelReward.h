@@ -20,7 +20,7 @@ class ExpManager;
 
 class CreateLevelReward : public Component {
   public:
-    static constexpr float kEntryPitch = 650;  // strip length per entry
+    static constexpr float kEntryPitch = 1100;  // strip length per entry
 
     Ref<DecorationManager> DM;                // set in the scene, else the one on "DecorationManager"
     Ref<ExpManager> EM;                       // set in the scene, else the one on "ExpManager"

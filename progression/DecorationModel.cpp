@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/Widgets.h"
 #include "progression/DecorationManager.h"
 
@@ -56,7 +57,11 @@ void DecorationModel::Ini(int _Type, int _Id, DecorationManager* _DM) {
     for (Image* i : gameObject().GetComponentsInChildren<Image>()) I.emplace_back(i);
 
     SetText(kName, MyDecoration.Name);
-    if (kName < T.size() && T[kName]) T[kName]->color = DM->QualityColor(MyDecoration.Quality);
+    if (kName < T.size() && T[kName]) {
+        T[kName]->color = DM->QualityColor(MyDecoration.Quality);
+        if (Transform* plate = transform().Find("NamePlate"))
+            if (auto* image = plate->gameObject().GetComponent<Image>()) image->color = PlateFor(T[kName]->color);
+    }
     SetText(kIntro, MyDecoration.Intro);
     SetText(kMultiple, kMultipleLabel + NumberText::General(MyDecoration.MultipleRate));
     SetText(kSpeed, kSpeedLabel + NumberText::General(MyDecoration.MoveSpeed));

@@ -5,8 +5,10 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Widgets.h"
 #include "progression/GodWeaponBagManager.h"
 #include "progression/ModelList.h"
@@ -14,6 +16,8 @@
 namespace fw {
 namespace {
 const char* const kChancesLabel = "剩余抽奖次数:\n";
+const char* const kTooFewChances = "抽奖次数不足";
+const char* const kTooFewChancesSuffix = "次";
 const char* const kWonLabel = "恭喜获得:\n";
 const char* const kTimes = "x";
 const char* const kManagerObject = "GodWeaponBagManager";
@@ -48,7 +52,11 @@ void GodWeaponLottery::DoLottery(int Multiple) {
     }
     bag->Load();
     // A multiple below 1 would draw for nothing or, negative, hand out chances.
-    if (Multiple < 1 || bag->LotteryChances < Multiple) return;
+    if (Multiple < 1) return;
+    if (bag->LotteryChances < Multiple) {
+        ShowNotice(kTooFewChances + NumberText::Int(Multiple) + kTooFewChancesSuffix);
+        return;
+    }
     if (bag->GWBTotal < 1 || !bag->CanSave()) {
         // Fragments that cannot be saved would be shown as won and then vanish.
         Log::Write("GodWeaponLottery: the bag is empty or cannot be saved; nothing is drawn");
@@ -58,6 +66,7 @@ void GodWeaponLottery::DoLottery(int Multiple) {
     SetLine(T, kWon, kWonLabel + bag->GWB[id].Name + kTimes + NumberText::Int(Multiple));
     bag->AlterChances(-Multiple);
     bag->Gain(id, Multiple);
+    SoundEffects::Play("Lottery");
 }
 
 // ---- Helpers

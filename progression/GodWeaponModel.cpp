@@ -17,6 +17,8 @@ const char* const kStarLabel = "星级:";
 const char* const kAmountLabel = "碎片:";
 const char* const kNeedLabel = "升级:";
 const char* const kXLabel = "X=";
+const char* const kFragmentsShortPrefix = "碎片不足，还差";
+const char* const kFragmentsShortSuffix = "枚";
 constexpr int kXDecimals = 2;
 
 enum Line { kName, kIntro, kStar, kAmount, kNeed, kX };
@@ -110,6 +112,8 @@ void GodWeaponModel::ShowButtons() {
     if (!upgrade) return;
     const std::optional<int> need = GWBM ? GWBM->NeedFor(MyGodWeapon.Star) : std::nullopt;
     upgrade->interactable = need && MyGodWeapon.Amount >= *need;
+    // A tap on the disabled button says why.
+    upgrade->refusal = !need ? MaxedText : kFragmentsShortPrefix + NumberText::Int(*need - MyGodWeapon.Amount) + kFragmentsShortSuffix;
     if (!need)
         if (Text* caption = upgrade->gameObject().GetComponentInChildren<Text>()) caption->text = MaxedText;
 }

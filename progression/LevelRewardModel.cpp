@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/Widgets.h"
 #include "progression/CreateLevelReward.h"
 #include "progression/DecorationManager.h"
@@ -19,6 +20,12 @@ const char* const kClaimed = "1";
 
 constexpr std::size_t kNameText = 0, kLevelText = 1;  // indices into T
 constexpr std::size_t kIconImage = 1;                 // I[0] is the card behind it
+const char* const kNamePlate = "NamePlate";
+// A button that cannot act is near black, so its red caption still reads at 4.5:1.
+const Color kOffButton{0.03f, 0.03f, 0.05f, 1};
+// A claimed reward's picture fades; a locked one keeps it, to show what the level brings.
+constexpr float kClaimedIconAlpha = 0.3f;
+const Color kClaimedCard{0.13f, 0.15f, 0.22f, 1};
 }  // namespace
 
 // ---- Creation
@@ -59,12 +66,15 @@ void LevelRewardModel::Ini(int _Type, int _Id, int _Level, const std::string& _U
     if (T.size() > kNameText) {
         T[kNameText]->text = MyDecoration.Name;
         T[kNameText]->color = DM->QualityColor(MyDecoration.Quality);
+        if (Transform* plate = transform().Find(kNamePlate))
+            if (auto* image = plate->gameObject().GetComponent<Image>()) image->color = PlateFor(T[kNameText]->color);
     }
     if (T.size() > kLevelText) T[kLevelText]->text = kLevelPrefix + NumberText::Int(Level) + kLevelSuffix;
     if (I.size() > kIconImage) I[kIconImage]->sprite = MyDecoration.Spr;
 
     if (Used) {
         Disable(UsedText, Color::Red());
+        ShowClaimed();
     } else if (EM && EM->Level >= Level) {
         if (B) B->interactable = true;
     } else {
@@ -85,6 +95,7 @@ void LevelRewardModel::DoGain() {
     if (CLR) CLR->DoUse(CLRId);
     Used = true;
     Disable(UsedText, Color::Red());
+    ShowClaimed();
 }
 
 bool LevelRewardModel::Claimable() const {
@@ -107,9 +118,16 @@ void LevelRewardModel::Describe(Fields<LevelRewardModel>& f) {
 // The button goes off with a caption saying why.
 void LevelRewardModel::Disable(const std::string& text, Color color) {
     if (B) B->interactable = false;
+    if (B)
+        if (auto* image = B->gameObject().GetComponent<Image>()) image->color = kOffButton;
     if (!BT) return;
     BT->text = text;
     BT->color = color;
+}
+
+void LevelRewardModel::ShowClaimed() {
+    if (I.size() > kIconImage && I[kIconImage]) I[kIconImage]->color.a = kClaimedIconAlpha;
+    if (auto* card = gameObject().GetComponent<Image>()) card->color = kClaimedCard;
 }
 
 }  // namespace fw

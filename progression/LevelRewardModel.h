@@ -51,6 +51,7 @@ class LevelRewardModel : public Component {
     static void Describe(Fields<LevelRewardModel>& f);
 
   private:
+    void ShowClaimed();  // a claimed reward looks spent, unlike a locked one
     void Disable(const std::string& text, Color color);
 };
 

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/ColorBytes.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/text/LineBreak.h"
 #include "platform/ui/Widgets.h"
 
 namespace fw {
 namespace {
 
-// Halfway to a dark grey: the colour still tells which button it is, but plainly asleep.
+// Partway to a dark grey: the colour still tells which button it is, but plainly asleep, and a
+// dark button stays dark, so a red "cannot" caption on it still reads at 4.5:1.
 Color Dimmed(Color c) {
-    constexpr float kGrey = 0.35f, kMix = 0.55f;
+    constexpr float kGrey = 0.15f, kMix = 0.45f;
     auto mix = [&](float v) { return v * (1 - kMix) + kGrey * kMix; };
     return {mix(c.r), mix(c.g), mix(c.b), c.a};
 }
@@ -133,7 +137,17 @@ SDL_Surface* CanvasPainter::RenderText(const std::string& text, int pixels, int 
         (wrap == 0 || width <= wrap))
         return TTF_RenderUTF8_Blended(font, text.c_str(), color);
     TTF_SetFontWrappedAlign(font, align);
-    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, static_cast<Uint32>(wrap));
+    if (wrap == 0) return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, 0);
+    // Our own line breaks, by the rules for Chinese text; every line then fits, so the wrapping
+    // renderer only stacks them.
+    const std::vector<std::string> lines = BreakLines(text, wrap, [font](std::string_view piece) {
+        int w = 0;
+        const std::string s(piece);
+        return TTF_SizeUTF8(font, s.c_str(), &w, nullptr) == 0 ? w : 0;
+    });
+    std::string broken;
+    for (std::size_t i = 0; i < lines.size(); ++i) broken += (i == 0 ? "" : "\n") + lines[i];
+    return TTF_RenderUTF8_Blended_Wrapped(font, broken.c_str(), color, static_cast<Uint32>(wrap));
 }
 
 }  // namespace fw

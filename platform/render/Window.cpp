@@ -14,6 +14,7 @@
 #include "platform/render/FramePainter.h"
 #include "platform/render/MusicPlayer.h"
 #include "platform/render/OffscreenView.h"
+#include "platform/render/SoundEffectPlayer.h"
 #include "platform/render/UrlLauncher.h"
 #include "platform/render/WindowInput.h"
 
@@ -109,6 +110,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
         FramePainter painter(renderer, engine.Resources());
         std::optional<MusicPlayer> music;
         if (options.music) music.emplace(engine.Resources().Root());
+        SoundEffectPlayer effects(engine.Resources().Root());
         UrlLauncher launcher;
         auto previousOpener = std::move(engine.urlOpener);
         engine.urlOpener = [&launcher](const std::string& url) { launcher.Open(url); };
@@ -138,6 +140,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
             engine.Frame(options.fixedFrameTime > 0 ? options.fixedFrameTime : std::min(measured, kMaxFrameTime));
             ++frames;
             if (music) music->Follow(engine.ActiveScene());
+            effects.PlayQueued();
             launcher.Reap();
 
             painter.Paint(engine);

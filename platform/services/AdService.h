@@ -127,6 +127,7 @@ struct AdSettings {
     bool testMode = true;                      // the build asks for test advertisements
     float interstitialSeconds = 5;             // how long an interstitial plays before it may close
     float skipAfterSeconds = 2;                // when its skip button appears
+    std::string callScene;                     // where the promotion's button leads once the advertisement ends; empty: nowhere
     std::vector<std::string> interstitialUnits;
     std::vector<std::string> bannerUnits;
 };

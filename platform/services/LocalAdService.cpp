@@ -34,6 +34,7 @@ const char* const kClosePath = "Close";
 const char* const kCallPath = "Promo/Call";
 const char* const kTestModePath = "TestMode";
 
+const char* const kCallPressedText = "广告结束后开战";
 const char* const kCountdownPrefix = "广告剩余 ";
 const char* const kCountdownSuffix = " 秒";
 
@@ -86,8 +87,10 @@ std::optional<bool> ParseFlag(std::string_view text) {
 // first.
 class InterstitialOverlay final : public Component {
 public:
-    void Ini(std::string unit, AdListenerRef<AdShowListener> listener, float seconds, float skipAfter) {
+    void Ini(std::string unit, AdListenerRef<AdShowListener> listener, float seconds, float skipAfter,
+             std::string callScene) {
         unit_ = std::move(unit);
+        callScene_ = std::move(callScene);
         listener_ = listener;
         seconds_ = seconds;
         skipAfter_ = skipAfter;
@@ -104,8 +107,15 @@ public:
         if (skip_) skip_->AddListener([self] { if (self) self->End(AdCompletionState::Skipped); });
         if (close_) close_->AddListener([self] { if (self) self->End(AdCompletionState::Completed); });
         if (Button* call = PartOf<Button>(root, kCallPath)) {
+            callText_ = call->GetComponent<Text>();
             call->AddListener([self] {
-                if (self) Deliver<AdShowListener>(self->listener_, [u = self->unit_](AdShowListener& l) { l.OnShowClick(u); });
+                if (!self) return;
+                Deliver<AdShowListener>(self->listener_, [u = self->unit_](AdShowListener& l) { l.OnShowClick(u); });
+                // The promotion's mode opens once the advertisement is over, so whatever it was
+                // watched for is still granted first.
+                if (self->callScene_.empty() || self->callPressed_) return;
+                self->callPressed_ = true;
+                if (self->callText_) self->callText_->text = kCallPressedText;
             });
         }
         Refresh();
@@ -132,6 +142,9 @@ private:
     float skipAfter_ = 0;
     double elapsed_ = 0;         // real seconds on screen
     bool ended_ = false;
+    std::string callScene_;      // the scene the promotion's button leads to, after the end
+    bool callPressed_ = false;
+    Ref<Text> callText_;
     Ref<Text> countdown_;
     Ref<GameObject> done_;
     Ref<Button> skip_;
@@ -143,6 +156,9 @@ private:
         if (ended_) return;
         ended_ = true;
         DeliverEnding(listener_, unit_, "finished", [u = unit_, state](AdShowListener& l) { l.OnShowComplete(u, state); });
+        // Queued behind the ending, and switching a frame later, so the screen that asked for
+        // the advertisement hears of its end before the scene goes.
+        if (callPressed_) Post([scene = callScene_] { SceneManager::LoadSceneAsync(scene); });
         Destroy(&gameObject());
     }
 
@@ -239,6 +255,7 @@ AdSettings LoadAdSettings() {
         const auto skipAfter = NumberText::TryParseFloat(timing.attribute("skipAfter").as_string());
         if (seconds && *seconds >= 0) s.interstitialSeconds = *seconds;
         else Log::Write(std::string("ads: ") + kSettings + ": Interstitial seconds is unusable; it plays " + NumberText::General(s.interstitialSeconds));
+        s.callScene = timing.attribute("callScene").as_string();
         if (skipAfter && *skipAfter >= 0) s.skipAfterSeconds = *skipAfter;
         else Log::Write(std::string("ads: ") + kSettings + ": Interstitial skipAfter is unusable; skip appears after " + NumberText::General(s.skipAfterSeconds));
         for (const pugi::xml_node unit : root.children("Unit")) {
@@ -310,7 +327,8 @@ void LocalAdService::Show(const std::string& unit, AdShowListener* listener) {
     if (!overlay) return fail(AdError::MissingTemplate, std::string(kOverlayTemplate) + " is missing");
 
     if (Transform* badge = overlay->transform().Find(kTestModePath)) badge->gameObject().SetActive(testMode_);
-    overlay->AddComponent<InterstitialOverlay>()->Ini(unit, to, settings_.interstitialSeconds, settings_.skipAfterSeconds);
+    overlay->AddComponent<InterstitialOverlay>()->Ini(unit, to, settings_.interstitialSeconds, settings_.skipAfterSeconds,
+                                                     settings_.callScene);
     overlay_ = overlay;
     Deliver<AdShowListener>(to, [unit](AdShowListener& l) { l.OnShowStart(unit); });
 }

@@ -10,7 +10,8 @@ void Walk(GameObject& object, Vector2 point, Component*& top) {
     if (!object.ActiveSelf()) return;
     if (auto* rect = object.GetComponent<RectTransform>(); rect && rect->Contains(point)) {
         if (auto* image = object.GetComponent<Image>(); image && image->enabled && image->raycastTarget) top = image;
-        if (auto* button = object.GetComponent<Button>(); button && button->enabled && button->interactable) top = button;
+        if (auto* button = object.GetComponent<Button>(); button && button->enabled && (button->interactable || !button->refusal.empty()))
+            top = button;
     }
     for (Transform* child : object.transform().Children()) Walk(child->gameObject(), point, top);
 }

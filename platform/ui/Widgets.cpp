@@ -5,6 +5,8 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SoundEffects.h"
+#include "platform/ui/Notice.h"
 
 namespace fw {
 
@@ -60,7 +62,15 @@ void Image::Describe(Fields<Image>& f) {
 }
 
 void Button::Click() {
-    if (!interactable || !enabled) return;
+    if (!enabled) return;
+    if (!interactable) {
+        if (!refusal.empty()) {
+            SoundEffects::Play("Refuse");
+            ShowNotice(refusal);
+        }
+        return;
+    }
+    SoundEffects::Play(sound);
     // Copies: a handler may destroy this button or rebind it.
     const std::vector<ButtonBinding> bindings = onClick;
     const auto listeners = listeners_;
@@ -129,7 +139,7 @@ std::vector<ButtonBinding> ParseBindings(std::string_view text, const ResolveCon
 }
 
 void Button::Describe(Fields<Button>& f) {
-    f.Field("interactable", &Button::interactable);
+    f.Field("interactable", &Button::interactable).Field("refusal", &Button::refusal).Field("sound", &Button::sound);
     f.Reference(
         "onClick", [](Button& b, std::string_view t, const ResolveContext& ctx) { b.onClick = ParseBindings(t, ctx); },
         [](const Button& b) {

@@ -67,9 +67,12 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<ButtonBinding> onClick;
+    // What a tap says while the button cannot act ("" : nothing, and the tap passes through).
+    std::string refusal;
+    std::string sound = "Button";  // the effect a press plays; "" for none (the run's tap area)
 
     void AddListener(std::function<void()> handler) { listeners_.push_back(std::move(handler)); }
-    void Click();  // runs every handler, in order; nothing when not interactable
+    void Click();  // runs every handler, in order; when not interactable, shows the refusal
     static void Describe(Fields<Button>& f);
 
 private:

@@ -32,7 +32,7 @@ TEST(ClassicSession, StartTapPauseResumeAndFallThroughTheConsole) {
                                  "click Canvas/StartPanel/Panel/Start\n"
                                  "step 60\n"
                                  "timescale\n"
-                                 "expect Canvas/Game/Hud/Countdown Text.text 倒计时:29.00\n"
+                                 "expect Canvas/Game/Hud/Countdown Text.text 倒计时:39.00\n"
                                  "expect Player AutoMove.Direction 0,0,-1\n"
                                  "tap 0 -600\n"
                                  "step\n"

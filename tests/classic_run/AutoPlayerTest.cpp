@@ -50,5 +50,37 @@ TEST(Bot, ALongFrameBeforeACornerStillTurnsTheWalkerAndTheNextCornerToo) {
     EXPECT_EQ(gc.GR->Click, 2);
 }
 
+// Where the walker turned at the corner (0, 2) of a hand-laid road, for a bot with this error.
+float TurnPoint(float errorMs, std::uint64_t seed) {
+    test::TestEngine t;
+    test::SpawnAll(t, std::string(kBotScene) + test::PlayerXml());
+    const Prefab cell = Resources::LoadTemplate("Prefabs/RoadCube");
+    for (const Vector3 p : {Vector3{0, 0, 0}, Vector3{0, 0, 1}, Vector3{0, 0, 2}, Vector3{0, 0, 3}, Vector3{1, 0, 3},
+                            Vector3{2, 0, 3}, Vector3{3, 0, 3}, Vector3{4, 0, 3}})
+        Instantiate(cell, p, Quaternion{});
+    // The corner is at (0, 3): the bot plans it from the start, three cells ahead.
+    auto* bot = t.ActiveScene().CreateObject("Bot")->AddComponent<AutoPlayer>();
+    bot->TimingErrorMs = errorMs;
+    bot->ErrorSeed = seed;
+    t.Step(1, 0);
+    Transform& walker = FindWithTag("Player")->transform();
+    for (int i = 0; i < 120 && test::Controller().GR->Click == 0; ++i) t.Step(1, kFrame);
+    return walker.Position().z;
+}
+
+TEST(Bot, ATimingErrorTapsEarlyAndLateAroundTheCornerAndASeedReplaysIt) {
+    EXPECT_NEAR(TurnPoint(0, 1), 3, 7 * kFrame / 2) << "no error: at the centre, within half a step";
+    int early = 0, late = 0;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        const float z = TurnPoint(80, seed);
+        if (z < 3 - 0.1f) ++early;
+        if (z > 3 + 0.1f) ++late;
+        EXPECT_EQ(z, TurnPoint(80, seed)) << "seed " << seed;
+    }
+    // 80 ms at 7 cells/s is 0.56 cells: most taps land well off the centre, on both sides.
+    EXPECT_GE(early, 2);
+    EXPECT_GE(late, 2);
+}
+
 }  // namespace
 }  // namespace fw

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "classic_run/AutoMove.h"
@@ -9,6 +11,7 @@
 #include "classic_run/GameControl.h"
 #include "classic_run/MapInitiate.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
 #include "progression/DecorationManager.h"
@@ -37,14 +40,14 @@ TEST(ClassicScene, OpensPausedAndStartsFromTheStartPanel) {
     EXPECT_EQ(Time::TimeScale(), 0);
     ASSERT_TRUE(gc.GR);
     EXPECT_EQ(gc.GR->Live, 0);
-    EXPECT_NEAR(Walker().Position().y, 1, 1e-3f);  // standing on the start cell
-    EXPECT_EQ(Walker().Position().z, 0);
+    EXPECT_NEAR(Walker().Position().y, 1, 1e-3f);  // standing on the start road
+    const float startZ = Walker().Position().z;
 
     TapOn(t, "Canvas/StartPanel/Panel/Start");
     t.Step(30, kFrame);
     EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_EQ(Find("Canvas/StartPanel"), nullptr);
-    EXPECT_GT(Walker().Position().z, 1);
+    EXPECT_GT(Walker().Position().z, startZ + 1);
     EXPECT_NEAR(Walker().Position().y, 1, 1e-3f);
     EXPECT_EQ(Find("Canvas/Game/Hud/Speed")->GetComponent<Text>()->text, "移速:" + NumberText::Fixed(gc.MoveSpeed, 2));
 }
@@ -74,6 +77,25 @@ TEST(ClassicScene, ThePauseButtonStopsTheRunAndThePanelResumesIt) {
     EXPECT_GT(gc.Score, score);
 }
 
+TEST(ClassicScene, BackToStartFromThePauseCountsTheRunOnceAsLostAndLoadsTheStartScene) {
+    test::TestEngine t;
+    ASSERT_TRUE(t.Load("ClassicGame"));
+    t.Step(1, kFrame);
+    TapOn(t, "Canvas/StartPanel/Panel/Start");
+    t.Step(60, kFrame);
+    const float score = test::Controller().Score;
+    TapOn(t, "Canvas/Game/Pause");
+    Find("Canvas/Game/StopPic/Panel/Home")->GetComponent<Button>()->Click();
+    Find("Canvas/Game/StopPic/Panel/Home")->GetComponent<Button>()->Click();  // a second press in the same frame
+    EXPECT_EQ(Find("Canvas/Game/Fail"), nullptr) << "no result screen, no reward";
+    t.Step(3, kFrame);
+    EXPECT_EQ(t.ActiveScene().Name(), "StartGameScene");
+    pugi::xml_document stat;
+    ASSERT_TRUE(stat.load_file(t.DataFile("BasicStat").c_str()));
+    EXPECT_STREQ(stat.child("BasicStat").child("GameTimes").attribute("Value").value(), "1");
+    EXPECT_NEAR(stat.child("BasicStat").child("HighestScore").attribute("Value").as_float(), score, 0.01f);
+}
+
 TEST(ClassicScene, WithoutTapsTheWalkerFallsAtTheFirstCornerAndLoses) {
     test::TestEngine t;
     ASSERT_TRUE(t.Load("ClassicGame"));
@@ -88,6 +110,23 @@ TEST(ClassicScene, WithoutTapsTheWalkerFallsAtTheFirstCornerAndLoses) {
     pugi::xml_document stat;
     ASSERT_TRUE(stat.load_file(t.DataFile("BasicStat").c_str()));
     EXPECT_STREQ(stat.child("BasicStat").child("GameTimes").attribute("Value").value(), "1");
+}
+
+TEST(ClassicScene, TheRunSoundsItsTapsPickupsStagesAndEnd) {
+    test::TestEngine t(3);
+    ASSERT_TRUE(t.Load("ClassicGame"));
+    SoundEffects::TakeQueued();
+    t.ActiveScene().CreateObject("Bot")->AddComponent<AutoPlayer>();
+    std::set<std::string> heard;
+    GameControl* gc = nullptr;
+    for (int i = 0; i < 60 * 200 && !(gc && gc->GR && !gc->GameStatus && gc->GR->Live > 0); ++i) {
+        t.Step(1, kFrame);
+        gc = &test::Controller();
+        for (const std::string& name : SoundEffects::TakeQueued()) heard.insert(name);
+        if (gc->GoalStage >= 4 && gc->GameStatus) Walker().SetPosition({0, -5, 0});  // enough: let it fall
+    }
+    for (const char* name : {"Button", "Tap", "Fork", "Stage", "Fall"}) EXPECT_TRUE(heard.contains(name)) << name;
+    EXPECT_TRUE(heard.contains("Buff") || heard.contains("Debuff") || heard.contains("Speed"));
 }
 
 TEST(ClassicScene, TheBotPlaysRunsToTheirEndWithoutFalling) {
@@ -162,7 +201,10 @@ TEST(ClassicScene, TheChosenDecorationsSetTheRatesAndTheLooks) {
 
     t.Step(1, kFrame);
     if (auto hero = Resources::LoadMaterial("Material/1/" + NumberText::Int(gc.HeroId))) {
-        EXPECT_EQ(Find("Player/Body")->GetComponent<MeshRenderer>()->material.color, hero->color);
+        const Material& look = Find("Player/Hero/Figure")->GetComponent<MeshRenderer>()->material;
+        EXPECT_EQ(look.color, hero->color);
+        EXPECT_EQ(look.sprite, hero->sprite);
+        EXPECT_FALSE(look.sprite.empty()) << "the walker shows the hero's picture";
     }
     if (Resources::LoadTemplate("Prefabs/Map/" + NumberText::Int(gc.MapId))) {
         EXPECT_NE(Find("Map" + NumberText::Int(gc.MapId)), nullptr);

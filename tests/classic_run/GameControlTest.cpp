@@ -177,8 +177,11 @@ TEST_F(GameControlTest, TheLastGoalWinsEvenWhenTheCountdownEndsInTheSameFrame) {
         test::TestEngine fresh;
         std::swap(t.engine, fresh.engine);
         GameControl& gc = Spawn(R"(BasicMultipleRate="4" BasicEventRate="0")");
+        gc.T5 = gc.gameObject().AddComponent<Text>();
         UseStages(gc, {{c.goal, 2.5f}});
+        gc.RemainingTime = 2.49f;  // the countdown passes 0 in the frame the goal is reached
         StepUntilEnd(gc);
+        EXPECT_EQ(gc.T5->text, "倒计时:0.00") << c.goal;
         EXPECT_FLOAT_EQ(gc.GR->Live, 2.5f) << c.goal;
         EXPECT_EQ(ScreenOf<Succeed>() != nullptr, c.won) << c.goal;
         EXPECT_EQ(ScreenOf<Fail>() != nullptr, !c.won) << c.goal;

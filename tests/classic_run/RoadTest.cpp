@@ -159,6 +159,15 @@ TEST(Road, UnknownDecorationIdsKeepTheTemplatesLook) {
     EXPECT_GT(Cells().size(), 6u);
 }
 
+TEST(Road, AWalkerWithNothingUnderItLeavesNoFootprintsInTheAir) {
+    test::TestEngine t;
+    test::SpawnAll(t, test::ControllerXml(R"(BasicEventRate="0")") + test::PlayerXml(R"(Break="0")"));
+    t.Step(1, 0);
+    t.Step(40, kFrame);
+    EXPECT_LT(FindWithTag("Player")->transform().Position().y, 0) << "it fell";
+    EXPECT_EQ(CountNamed("MarkDot"), 0);
+}
+
 TEST(Road, EventCellsCarryBonusPickupsOnTwoOfEveryThreeAcrossEvents) {
     test::TestEngine t;
     test::SpawnAll(t, test::ControllerXml(R"(BasicEventRate="0" EventTime="1000")") + test::RoadXml());

@@ -340,8 +340,11 @@ TEST_F(VIPTest, TheScreenShowsOneCardPerLevelAndTurnsWithinTheTable) {
         ASSERT_GE(card->T.size(), 2u);
         EXPECT_EQ(card->T[0]->text.rfind("VIP特权:\n", 0), 0u);
         EXPECT_EQ(card->T[0]->text.find("\\n"), std::string::npos);
-        EXPECT_EQ(card->T[1]->text, "充值" + std::to_string(vipm->V[i].UpgradeNeed * kVIPYuanPerPoint) +
-                                        "元即可成为下一阶段VIP");
+        if (i < vipm->VIPTotal)
+            EXPECT_EQ(card->T[1]->text, "充值" + std::to_string(vipm->V[i].UpgradeNeed * kVIPYuanPerPoint) +
+                                            "元即可成为下一阶段VIP");
+        else
+            EXPECT_EQ(card->T[1]->text, "已是最高等级VIP") << "the top promises no level beyond it";
         EXPECT_EQ(card->I.at(1)->sprite, "Pic/VIP/" + std::to_string(i));
     }
     EXPECT_EQ(panel->transform().Find("Panel/Badge")->gameObject().GetComponent<Image>()->sprite,

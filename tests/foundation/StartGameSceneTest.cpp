@@ -60,7 +60,7 @@ TEST_F(StartGameSceneTest, ChoosingAnOwnedHeroIsKeptAndTheMenuComesBack) {
     EXPECT_EQ(At("Canvas/DecorationShow/Top/Title")->GetComponent<Text>()->text, "英雄");
     ExpectEveryButtonReachable(panel);
 
-    const auto entries = panel->GetComponentsInChildren<DecorationModel>();
+    const auto entries = panel->GetComponentsInChildren<DecorationModel>(true);
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[1]->BT->text, "选用");
     Tap(&entries[1]->B->gameObject());

@@ -8,6 +8,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SoundEffects.h"
+#include "platform/ui/Contrast.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Widgets.h"
 #include "tests/platform/EngineFixture.h"
@@ -51,6 +54,26 @@ protected:
 
     test::EngineFixture fx;
 };
+
+TEST_F(UiTest, ADisabledButtonWithARefusalAnswersTheTapInRealTimeAndOneWithoutLetsItThrough) {
+    fx.Spawn(R"xml(
+<Object name="Canvas"><Canvas/><RectTransform size="1080,2400"/>
+  <Object name="Log"><TestTapLog/></Object>
+  <Object name="Under"><RectTransform size="1000,1000"/><Button onClick="@Canvas/Log:TestTapLog.Ping"/></Object>
+  <Object name="Mute"><RectTransform size="400,400"/><Button interactable="false"/></Object>
+  <Object name="Soon" position="0,600,0"><RectTransform size="400,400"/>
+    <Button interactable="false" refusal="敬请期待" onClick="@Canvas/Log:TestTapLog.Hit(1)"/></Object>
+</Object>)xml");
+    EXPECT_THAT(Tap({0, 0}), ElementsAre(":Ping")) << "a silent disabled button is not there for taps";
+    EXPECT_THAT(Tap({0, 600}), IsEmpty()) << "its own handlers stay off";
+    Transform* notice = fx.ActiveScene().FindPath("Canvas")->transform().Find("Notice/Label");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->gameObject().GetComponent<Text>()->text, "敬请期待");
+    // A paused game still sees it go: it counts real time.
+    fx.engine->Clock().timeScale = 0;
+    fx.Step(static_cast<int>(kNoticeSeconds * 60) + 2);
+    EXPECT_EQ(fx.ActiveScene().FindPath("Canvas")->transform().Find("Notice"), nullptr);
+}
 
 TEST_F(UiTest, TheTopMostInteractableButtonUnderThePointerGetsTheClick) {
     fx.Spawn(R"xml(
@@ -191,6 +214,44 @@ TEST_F(UiTest, BadBindingsAreReportedWithFileAndLineAndLeaveTheButtonEmpty) {
         EXPECT_THAT(log.Lines()[0], HasSubstr(c.message));
         EXPECT_THAT(canvas->transform().Find("B")->gameObject().GetComponent<Button>()->onClick, IsEmpty());
     }
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(Contrast, RatiosMatchTheKnownEndsAndEveryQualityColourReadsOnItsPlate) {
+    EXPECT_NEAR(ContrastRatio(Color::White(), Color{0, 0, 0, 1}), 21, 0.01);
+    EXPECT_NEAR(ContrastRatio(Color{0, 0, 1, 1}, Color::White()), 8.59, 0.01);
+    // The decoration qualities' colours, and the captions of the level-reward and decoration buttons.
+    for (const Color c : {Color::White(), Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color{1, 0, 1, 1}, Color{1, 1, 0, 1},
+                          Color::Red(), Color::Highlight()})
+        EXPECT_GE(ContrastRatio(c, PlateFor(c)), kReadableContrast) << c.r << "," << c.g << "," << c.b;
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(SoundEffects, AButtonPressPlaysItsSoundAndTheQueueKeepsOnlyTheLatestRequests) {
+    test::EngineFixture fx;
+    fx.Spawn(R"xml(<Object name="Canvas"><Canvas/><RectTransform size="1080,2400"/>
+  <Object name="Menu"><RectTransform size="400,400"/><Button/></Object>
+  <Object name="TapArea" position="0,600,0"><RectTransform size="400,400"/><Button sound=""/></Object>
+</Object>)xml");
+    SoundEffects::TakeQueued();
+    fx.ActiveScene().FindPath("Canvas/Menu")->GetComponent<Button>()->Click();
+    fx.ActiveScene().FindPath("Canvas/TapArea")->GetComponent<Button>()->Click();
+    EXPECT_EQ(SoundEffects::TakeQueued(), (std::vector<std::string>{"Button"}));
+
+    for (std::size_t i = 0; i < SoundEffects::kQueueLimit + 5; ++i) SoundEffects::Play("E" + std::to_string(i));
+    const std::vector<std::string> kept = SoundEffects::TakeQueued();
+    ASSERT_EQ(kept.size(), SoundEffects::kQueueLimit) << "headless, nobody drains it";
+    EXPECT_EQ(kept.back(), "E" + std::to_string(SoundEffects::kQueueLimit + 4));
 }
 
 }  // namespace

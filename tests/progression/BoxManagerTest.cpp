@@ -37,9 +37,10 @@ TEST(BoxWaitingTime, LevelVipAndAdvertisementsShortenTheWait) {
         std::int64_t total;
     };
     const Case cases[] = {
-        {twoHours, 0, 0, 7200},   {twoHours, 20, 2, 5538},  // 7200 / 1.3, truncated
-        {twoHours, 20, 3, 4430},                            // and a fifth off
-        {twoHours, 110, 5, 2172},                           // the level cap: 2716 s, then a fifth off
+        // Rounded up to whole seconds, so a box never opens early.
+        {twoHours, 0, 0, 7200},   {twoHours, 20, 2, 5539},  // 7200 / 1.3 = 5538.46
+        {twoHours, 20, 3, 4431},                            // and a fifth off: 4430.77
+        {twoHours, 110, 5, 2174},                           // the level cap: 2716.98 s, then a fifth off
         {twoHours, -5, 0, 7200},  // a level below 0 never divides by 0 or lengthens the wait
         {TimeSpan{}, 20, 3, 0},
     };

@@ -122,8 +122,8 @@ TEST_F(BoxScreenTest, StripCountsDownOpensOnceAndReloadsEmptied) {
     EXPECT_EQ(waiting->T[0]->text, "白银宝箱");
     EXPECT_EQ(waiting->T[1]->text, "蕴含着无穷神器之力");
     EXPECT_EQ(waiting->I[1]->sprite, "Pic/Box/3");
-    EXPECT_EQ(waiting->TotalOpenTime.TotalSecondsInt(), 4430);
-    EXPECT_EQ(waiting->Process->text, "1时13分50秒");
+    EXPECT_EQ(waiting->TotalOpenTime.TotalSecondsInt(), 4431);  // 4430.77 s, rounded up
+    EXPECT_EQ(waiting->Process->text, "1时13分51秒");
     EXPECT_EQ(Entry(2)->T[0]->text, "空");
     EXPECT_EQ(Entry(2)->T[1]->text, "空荡荡的~");
     EXPECT_FALSE(Entry(2)->B->interactable);
@@ -152,7 +152,7 @@ TEST_F(BoxScreenTest, StripCountsDownOpensOnceAndReloadsEmptied) {
     EXPECT_EQ(intro->StatText[0]->text, "在以下奖励中随机选择3项");
     EXPECT_EQ(intro->StatText[1]->text, "攻击:4~8");
     EXPECT_EQ(intro->StatText[4]->text, "免疫几率:0.5%~1.2%");
-    EXPECT_EQ(intro->Process->text, "1:13:50");
+    EXPECT_EQ(intro->Process->text, "1:13:51");
     EXPECT_FALSE(intro->B->interactable);
     EXPECT_EQ(intro->B->GetComponent<Image>()->color, intro->ShutColor);
 
@@ -167,10 +167,10 @@ TEST_F(BoxScreenTest, StripCountsDownOpensOnceAndReloadsEmptied) {
     EXPECT_EQ(Ads(1), 1);
     EXPECT_EQ(Ads(2), 0);
     EXPECT_EQ(Ads(3), 1);
-    EXPECT_EQ(waiting->LeftTime.TotalSecondsInt(), 1730);
+    EXPECT_EQ(waiting->LeftTime.TotalSecondsInt(), 1731);
 
     // At exactly zero the panel already opens; the entry says so a second later.
-    game.clock->Advance(TimeSpan::FromSeconds(1730));
+    game.clock->Advance(TimeSpan::FromSeconds(1731));
     game.Step();
     EXPECT_EQ(waiting->Process->text, "0时0分0秒");
     EXPECT_EQ(intro->Process->text, "已开启");

@@ -298,22 +298,29 @@ TEST_F(DecorationListTest, OneEntryPerDecorationWithItsTextsAndState) {
     EXPECT_EQ(third.T[5]->text, "经验提升:5%");
     EXPECT_EQ(third.I[1]->sprite, "Material/1/3");
 
-    // Chosen, owned, not owned.
+    // Chosen, owned; the third entry is below the two the view holds, so it is hidden.
     EXPECT_EQ(Caption(*entries[0]), "已选中");
     EXPECT_EQ(entries[0]->BT->color, Color::Highlight());
     EXPECT_FALSE(entries[0]->B->interactable);
     EXPECT_EQ(Caption(*entries[1]), "选用");
     EXPECT_EQ(entries[1]->BT->color, Color::Green());
     EXPECT_TRUE(entries[1]->B->interactable);
-    EXPECT_EQ(Caption(third), "未拥有");
-    EXPECT_EQ(third.BT->color, Color::Red());
-    EXPECT_FALSE(third.B->interactable);
+    EXPECT_FALSE(third.gameObject().ActiveSelf()) << "no entry shows half under the footer";
 
     entries[1]->B->Click();
     fx.Step();
     EXPECT_EQ(Caption(*entries[1]), "已选中");
     EXPECT_EQ(Caption(*entries[0]), "选用");
     EXPECT_THAT(SaveText(), HasSubstr("C1=\"2\""));
+
+    // Not owned, once scrolled into view.
+    list->Scroll(1);
+    fx.Step();
+    EXPECT_FALSE(entries[0]->gameObject().ActiveSelf());
+    EXPECT_TRUE(third.gameObject().ActiveSelf());
+    EXPECT_EQ(Caption(third), "未拥有");
+    EXPECT_EQ(third.BT->color, Color::Red());
+    EXPECT_FALSE(third.B->interactable);
 
     // An unlock while the list is open turns the entry into a choice on the next frame.
     dm->UnlockDecoration(1, 3);

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -103,7 +105,7 @@ TEST_F(GodWeaponScreensTest, GodListShowsAPageOfGodsAndMarksTheUndefeated) {
 TEST_F(GodWeaponScreensTest, BagEntriesUpgradeEquipAndShowTheTopStar) {
     GodWeaponBagManager* probe = SpawnBagManager();
     probe->Load();
-    const int top = probe->LevelMax, first = probe->UpgradeNeed[0];
+    const int top = probe->LevelMax, first = probe->UpgradeNeed[0], second = probe->UpgradeNeed[1];
     Destroy(&probe->gameObject());
     game.Step();
     WriteSave("GodWeaponBag",
@@ -134,6 +136,7 @@ TEST_F(GodWeaponScreensTest, BagEntriesUpgradeEquipAndShowTheTopStar) {
     EXPECT_FALSE(maxed->MaxedText.empty());
 
     EXPECT_FALSE(fresh->B[1]->interactable) << "a weapon without a star cannot be equipped";
+    EXPECT_THAT(fresh->B[1]->refusal, ::testing::HasSubstr("尚未获得")) << "a tap on it says why";
     EXPECT_TRUE(fresh->B[0]->interactable);
     EXPECT_FALSE(fresh->I[1]->gameObject().ActiveSelf()) << "fragments reveal the picture";
     EXPECT_EQ(fresh->T[2]->text, "星级:0");
@@ -145,6 +148,7 @@ TEST_F(GodWeaponScreensTest, BagEntriesUpgradeEquipAndShowTheTopStar) {
     EXPECT_EQ(fresh->T[5]->text, "X=3.00");
     EXPECT_TRUE(fresh->B[1]->interactable);
     EXPECT_FALSE(fresh->B[0]->interactable);
+    EXPECT_EQ(fresh->B[0]->refusal, "碎片不足，还差" + std::to_string(second) + "枚");
     EXPECT_EQ(gwm->GW.Name, "萝卜") << "a star bought equips the weapon";
 
     owned->B[1]->Click();

@@ -84,7 +84,7 @@ TEST_P(ResultShot, TheScreenReadsAndItsBarShowsTheProgress) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ResultShot,
                          ::testing::Values(Shot{"Fail", "classic-fail.png", 5, 0.62f},
-                                           Shot{"Succeed", "classic-succeed.png", 8, 1}),
+                                           Shot{"Succeed", "classic-succeed.png", 11, 1}),
                          [](const auto& info) { return std::string(info.param.screen); });
 
 }  // namespace

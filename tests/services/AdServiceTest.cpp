@@ -98,16 +98,20 @@ TEST_F(LocalAds, TheInterstitialPlaysOnTopInRealTimeWhileTheGameIsPausedAndClose
     EXPECT_EQ(rec.heard.back(), "Completed");
 }
 
-TEST_F(LocalAds, SkipAppearsAfterItsDelayAndEndsTheAdvertisementAsSkipped) {
+TEST_F(LocalAds, SkipAppearsAfterItsDelayAndEndsTheAdvertisementAsSkippedThenThePromotedModeOpens) {
     fx.Spawn(kCanvas);
     ShowAndStart();
     PlayFor(Ads().Settings().skipAfterSeconds);
     ASSERT_TRUE(Part("Skip")->ActiveSelf());
+    ASSERT_EQ(Ads().Settings().callScene, "ClassicGame");
     PartButton("Promo/Call")->Click();
+    EXPECT_EQ(Part("Promo/Call")->GetComponent<Text>()->text, "广告结束后开战") << "the press is answered at once";
     PartButton("Skip")->Click();
     fx.Step();
     EXPECT_EQ(rec.heard, (std::vector<std::string>{"initialized", "started", "clicked", "Skipped"}));
     EXPECT_EQ(Ads().Overlay(), nullptr);
+    fx.Step(3);
+    EXPECT_EQ(fx.ActiveScene().Name(), "ClassicGame");
 }
 
 TEST_F(LocalAds, ASceneChangeTakesTheOverlayAwayAndEndsTheShowAsAbandoned) {
