@@ -1,8 +1,11 @@
 #include "platform/services/Services.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/services/LocalAccountService.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/services/LocalCloudService.h"
+#include "platform/services/LocalComplianceService.h"
 #include "platform/services/LocalStoreService.h"
 
 namespace fw {
@@ -69,5 +72,29 @@ AnalyticsService& Services::Analytics() {
 void Services::SetAnalytics(std::shared_ptr<AnalyticsService> analytics) {
     Slot<AnalyticsService>().Set(std::move(analytics));
 }
+
+AccountService& Services::Account() {
+    return Slot<AccountService>().Get([](ServiceProvider& p, Engine& e) { return p.MakeAccount(e); },
+                                      [](Engine& e) { return std::make_shared<LocalAccountService>(e.Config().dataDir); });
+}
+
+void Services::SetAccount(std::shared_ptr<AccountService> account) { Slot<AccountService>().Set(std::move(account)); }
+
+ComplianceService& Services::Compliance() {
+    return Slot<ComplianceService>().Get(
+        [](ServiceProvider& p, Engine& e) { return p.MakeCompliance(e); },
+        [](Engine& e) { return std::make_shared<LocalComplianceService>(e.Config().dataDir, LoadPlayTimeRules()); });
+}
+
+void Services::SetCompliance(std::shared_ptr<ComplianceService> compliance) {
+    Slot<ComplianceService>().Set(std::move(compliance));
+}
+
+CloudService& Services::Cloud() {
+    return Slot<CloudService>().Get([](ServiceProvider& p, Engine& e) { return p.MakeCloud(e); },
+                                    [](Engine& e) { return std::make_shared<LocalCloudService>(e.Config().dataDir); });
+}
+
+void Services::SetCloud(std::shared_ptr<CloudService> cloud) { Slot<CloudService>().Set(std::move(cloud)); }
 
 }  // namespace fw
