@@ -33,11 +33,10 @@ void OpenRankShow::SwitchShow() {
     Log::Write("OpenRankShow: " + Type + " " + NumberText::General(Value));
     GameObject* panel = RankShow.Get();
     if (!panel) {
-        // Under the screen's own root, so it goes with the screen.
-        GameObject* root = &gameObject();
-        while (root->transform().Parent() && !root->transform().Parent()->gameObject().GetComponent<Canvas>())
-            root = &root->transform().Parent()->gameObject();
-        panel = RankShowpre ? Instantiate(RankShowpre, root->transform()) : nullptr;
+        // Over everything on the canvas, centred.
+        GameObject* canvas = Find("Canvas");
+        Transform& parent = canvas ? canvas->transform() : gameObject().transform();
+        panel = RankShowpre ? Instantiate(RankShowpre, parent) : nullptr;
         if (!panel) {
             Log::Write("OpenRankShow: no leaderboard panel (" + RankShowpre.path + ")");
             return;
