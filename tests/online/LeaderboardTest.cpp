@@ -11,6 +11,7 @@
 #include "online/CreateRankModel.h"
 #include "online/OpenRankShow.h"
 #include "online/RankManager.h"
+#include "online/RankModel.h"
 #include "platform/services/LocalCloudService.h"
 #include "platform/ui/Widgets.h"
 #include "tests/online/OnlineFakes.h"
@@ -39,6 +40,7 @@ TEST(UltimateScore, TheBoardValueIsTheScoreWithoutItsLastTenDigits) {
         {"12a45678901", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(RankManager::UltimateScoreValue(c.digits), c.value) << c.digits;
+    EXPECT_EQ(RankModel::ValueLabel("UltimateScore"), "积分") << "the whole name, not its \"Score\" part";
 }
 
 class LeaderboardTest : public ::testing::Test {
@@ -147,6 +149,34 @@ TEST_F(LeaderboardTest, AnAnswerAfterThePanelIsGoneTouchesNothingAndAnUnknownBoa
     EXPECT_EQ(cloud->posts, 1);  // only the first panel's
     EXPECT_FALSE(odd.CRM->HasCreated);
     EXPECT_TRUE(Find("Canvas/RankShow/Panel/List")->transform().Children().empty());
+}
+
+TEST_F(LeaderboardTest, RowsGoByPositionWhateverRankOrNicknameTheBackendClaims) {
+    std::vector<RankEntry> claimed;
+    for (int i = 0; i < 40; ++i) claimed.push_back(RankEntry{i == 0 ? 29 : 500 + i, "u" + std::to_string(i), "", 40.0 - i});
+    claimed[1].nickname = "Bo";
+    cloud->ranking = claimed;
+    Button("Score", 0).SwitchShow();
+    t.Step(30, kFrame);
+    ASSERT_EQ(Find("Canvas/RankShow/Panel/List")->transform().Children().size(), 20u);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "", "积分\n40"}));
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"2", "Bo", "积分\n39"}));
+    EXPECT_EQ(Row(19), (std::vector<std::string>{"20", "", "积分\n21"}));
+}
+
+TEST_F(LeaderboardTest, AFailedFetchSaysSoAndTheNextPressFetchesWithoutPostingAgain) {
+    cloud->failRanking = true;
+    OpenRankShow& open = Button("Score", 10);
+    open.SwitchShow();
+    t.Step(30, kFrame);
+    EXPECT_EQ(StatusLine(), "排行榜暂时无法获取,请稍后再试");
+    EXPECT_FALSE(open.CRM->HasCreated);
+    cloud->failRanking = false;
+    open.SwitchShow();
+    t.Step(30, kFrame);
+    EXPECT_TRUE(open.CRM->HasCreated);
+    EXPECT_EQ(cloud->posts, 1);
+    EXPECT_EQ(Row(0)[1], me.nickname);
 }
 
 TEST_F(LeaderboardTest, NobodySignedInPostsNothingAndTheBoardStillShows) {

@@ -20,6 +20,8 @@ public:
     int posts = 0;
     std::vector<std::map<std::string, double>> posted;
     std::optional<ServiceResult<DataObject>> notice;
+    std::optional<std::vector<RankEntry>> ranking;
+    bool failRanking = false;  // answered instead of the board when set
 
     bool Initialize(const OnlineSettings& s) override { return inner_->Initialize(s); }
     Async<ServiceResult<Done>> UpdateStatistics(const AccountUser& user, const std::map<std::string, double>& values) override {
@@ -28,6 +30,9 @@ public:
         return inner_->UpdateStatistics(user, values);
     }
     Async<ServiceResult<std::vector<RankEntry>>> GetRanking(const std::string& s, int skip, int limit) override {
+        if (failRanking)
+            return AnswerLater(ServiceResult<std::vector<RankEntry>>::Failure(ServiceErrorCode::Unreachable, "offline"));
+        if (ranking) return AnswerLater(ServiceResult<std::vector<RankEntry>>::Success(*ranking));
         return inner_->GetRanking(s, skip, limit);
     }
     Async<ServiceResult<std::optional<RankEntry>>> GetUserRank(const std::string& s, const AccountUser& u) override {
