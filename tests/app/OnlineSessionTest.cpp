@@ -63,12 +63,13 @@ TEST(OnlineSession, AFreshPlayerSignsInPlaysAndFindsTheRunOnTheBoard) {
                                      "step 5\n"
                                      "click Canvas/Menu/Account/LogOut\n"
                                      "step 5\n"
-                                     "scene\n",
+                                     "scene\n"
+                                     "step 10\n",
                                  failed);
     EXPECT_EQ(failed, 0) << testing::PrintToString(lines);
     ASSERT_GT(lines.size(), 8u);
     EXPECT_EQ(lines[8], "scene StartGameScene");
-    EXPECT_EQ(lines.back(), "scene Login");
+    EXPECT_EQ(lines[lines.size() - 2], "scene Login");
     bool ranked = false;
     for (const auto& l : lines) ranked = ranked || l.rfind("我的排名:第1名", 0) == 0;
     EXPECT_TRUE(ranked) << testing::PrintToString(lines);
@@ -92,7 +93,8 @@ TEST(OnlineSession, AMinorIsRefusedThenSentBackWhenTheClockPassesTheLimit) {
                                      "now +61m\n"
                                      "step 3\n"
                                      "scene\n"
-                                     "get Canvas/Status Text.text\n",
+                                     "get Canvas/Status Text.text\n"
+                                     "step 10\n",
                                  failed);
     EXPECT_EQ(failed, 0) << testing::PrintToString(lines);
     ASSERT_GE(lines.size(), 10u);

@@ -40,6 +40,8 @@ protected:
         Services::SetAccount(account);
         ASSERT_TRUE(t.Load("Login"));
     }
+    // Answers still on their way (the notice of a Login just loaded) land before the engine goes.
+    void TearDown() override { t.Step(10, 0); }
 
     LoginIni& Screen() { return *SceneLookup<LoginIni>("Canvas"); }
     Button& LoginButton() { return *Find("Canvas/Login")->GetComponent<Button>(); }
