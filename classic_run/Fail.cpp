@@ -7,14 +7,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/text/NumberText.h"
-#include "platform/ui/Notice.h"
 #include "platform/ui/Widgets.h"
 #include "progression/BoxManager.h"
 #include "progression/ExpManager.h"
 
 namespace fw {
 namespace {
-const char* const kRankSoon = "排行榜随联网服务开放，敬请期待";
 const char* const kStageLabel = "阶段";
 
 // The lottery from the fourth stage on: draws 1..100, the upper ends of each type's share.
@@ -34,14 +32,6 @@ constexpr int kCounterDecimals = 1;
 
 // The screen sits below the run controller, which may carry the advertisement player.
 Fail::Fail() : ResultScreen("Fail", kCounterDecimals, AdPlayerPlace::ScreenOrAbove) {}
-
-// ---- Handlers
-
-void Fail::DoRank() {
-    ShowNotice(kRankSoon);
-    Log::Write("Fail: leaderboard pressed (score " + NumberText::General(GR ? GR->Score : 0.f) +
-               "); the leaderboards come with the online services");
-}
 
 // ---- Rules
 
@@ -73,7 +63,6 @@ void Fail::Describe(Fields<Fail>& f) {
     DescribeBody(f);
     f.Field("BoxType", &Fail::BoxType).Field("NoBoxText", &Fail::NoBoxText);
     DescribeTail(f);
-    f.Method("DoRank", &Fail::DoRank);
 }
 
 // ---- Hooks

@@ -8,14 +8,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
-#include "platform/ui/Notice.h"
 #include "platform/ui/Widgets.h"
 #include "progression/BoxManager.h"
 #include "progression/ExpManager.h"
 
 namespace fw {
 namespace {
-const char* const kRankSoon = "排行榜随联网服务开放，敬请期待";
 const char* const kClearKey = "JiFenTongGuan";
 const char* const kAchievementObject = "Canvas";
 
@@ -34,21 +32,12 @@ void Succeed::Awake() {
     else Log::Write("Succeed: no Achievement on Canvas; the clear is not recorded as an achievement");
 }
 
-// ---- Handlers
-
-void Succeed::DoRank() {
-    ShowNotice(kRankSoon);
-    Log::Write("Succeed: leaderboard pressed (time " + NumberText::Fixed(GR ? GR->Live : 0.f, 2) +
-               " s); the leaderboards come with the online services");
-}
-
 void Succeed::Describe(Fields<Succeed>& f) {
     DescribeHead(f);
     f.Field("SucceedText", &Succeed::SucceedText);
     DescribeBody(f);
     f.Field("MyAc", &Succeed::MyAc).Field("Headline", &Succeed::Headline);
     DescribeTail(f);
-    f.Method("DoRank", &Succeed::DoRank);
 }
 
 // ---- Hooks

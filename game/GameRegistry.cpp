@@ -17,6 +17,7 @@ void RegisterGameComponents() {
     RegisterBoxes(r);
     RegisterGodRun(r);
     RegisterEndlessRun(r);
+    RegisterOnline(r);
 }
 
 }  // namespace fw

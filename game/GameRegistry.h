@@ -13,6 +13,7 @@ void RegisterExperience(ComponentRegistry& registry);   // progression/: experie
 void RegisterBoxes(ComponentRegistry& registry);        // progression/: treasure boxes
 void RegisterGodRun(ComponentRegistry& registry);       // god_run/
 void RegisterEndlessRun(ComponentRegistry& registry);  // endless_run/
+void RegisterOnline(ComponentRegistry& registry);       // online/: sign-in, leaderboards, telemetry, notice
 
 // All of the above and the engine's own classes; safe to call more than once.
 void RegisterGameComponents();
