@@ -2,10 +2,11 @@
 
 #include "classic_run/Fail.h"
 #include "classic_run/Succeed.h"
+#include "endless_run/UltimateGameControl.h"
+#include "god_run/GodFail.h"
 #include "online/CreateRankModel.h"
 #include "online/RankManager.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/ui/Widgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -20,9 +21,30 @@ void OpenRankShow::Start() {
         if (Fail* fail = gameObject().GetComponentInParent<Fail>(); fail && fail->GR) Value = fail->GR->Score;
     } else if (Type == "PassTime") {
         if (Succeed* ok = gameObject().GetComponentInParent<Succeed>(); ok && ok->GR) Value = ok->GR->Live;
+    } else if (IsGodBoard(Type)) {
+        // One result template serves every campaign, so the run decides the board.
+        if (GodFail* fail = gameObject().GetComponentInParent<GodFail>(); fail && fail->GR) {
+            Type = GodBoard(fail->GR->Campaign);
+            Value = fail->GR->Kill;
+        }
+    } else if (Type == "UltimateScore") {
+        if (UltimateGameControl* gc = SceneLookup<UltimateGameControl>("Canvas")) SetUltimateScore(gc->Score.Value);
     } else if (Type == "Power") {
         if (GodWeaponManager* gwm = SceneLookup<GodWeaponManager>("GodWeaponManager")) Value = gwm->Power();
     }
+}
+
+void OpenRankShow::OnDestroy() {
+    // The endless run's end panel goes at every restart; its board must not stay behind hidden.
+    if (madePanel_) Destroy(RankShow.Get());
+}
+
+std::string OpenRankShow::GodBoard(const std::string& campaign) {
+    return campaign.empty() ? "God" : "Campaign" + campaign;
+}
+
+bool OpenRankShow::IsGodBoard(const std::string& type) {
+    return type == "God" || type.rfind("Campaign", 0) == 0;
 }
 
 void OpenRankShow::SetUltimateScore(const std::string& digits) {
@@ -42,6 +64,7 @@ void OpenRankShow::SwitchShow() {
             return;
         }
         RankShow = panel;
+        madePanel_ = true;
     }
     panel->SetActive(true);
     CRM = panel->GetComponentInChildren<CreateRankModel>(/*includeInactive=*/true);

@@ -1,8 +1,10 @@
 // The "排行榜" button of a result screen or the god weapon screen. At its first frame it takes
-// the value of the run just played by its board `Type` ("Score" from the failure screen,
-// "PassTime" from the success screen, "Power" from the god weapon manager); the other boards'
-// screens set `Value` themselves (SetValue, SetUltimateScore). A press shows the panel and
-// posts and fetches once per panel.
+// the value of the run just played by its board `Type`: "Score" from the failure screen,
+// "PassTime" from the success screen, the kills from the god-slaying result panel (on the board
+// of that run's campaign, whatever board the template names), the endless score's head from the
+// endless run on "Canvas", "Power" from the god weapon manager. A screen may also set `Value`
+// itself (SetValue, SetUltimateScore). A press shows the panel and posts and fetches once per
+// panel; the panel this button made goes with the button.
 #pragma once
 
 #include <string>
@@ -26,13 +28,22 @@ public:
     Ref<CreateRankModel> CRM;                // found in the panel
 
     void Start() override;                   // takes the run's value by Type
+    void OnDestroy() override;               // removes the panel it made
     void SwitchShow();                       // the button
 
     void SetValue(double value) { Value = value; }
     // The endless run's score digits: nothing is posted for a score of 10 digits or fewer.
     void SetUltimateScore(const std::string& digits);
 
+    // The board of a god-slaying run's campaign: "God" for the standard run (""), "Campaign" +
+    // the campaign otherwise ("Exam" → "CampaignExam").
+    static std::string GodBoard(const std::string& campaign);
+    static bool IsGodBoard(const std::string& type);
+
     static void Describe(Fields<OpenRankShow>& f);
+
+private:
+    bool madePanel_ = false;  // RankShow came from RankShowpre, so it is this button's to remove
 };
 
 }  // namespace fw
