@@ -1,6 +1,7 @@
-// Reports the classic run of its object once the run has ended: one "#BasicGame" per run,
-// however long the result screen stays. The run must have been seen under way first: a
-// controller that never started (its first frame failed) reads "not in progress" too.
+// Reports the run of its object once the run has ended: one "#BasicGame" per classic run, one
+// "#GodGame" (or "#CampaignGame" in a campaign) per god-slaying run, however long the result
+// screen stays. The run must have been seen under way first: a controller that never started
+// (its first frame failed) reads "not in progress" too.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -10,11 +11,13 @@ namespace fw {
 template <class T>
 class Fields;
 class GameControl;
+class GodGameControl;
 class GodWeaponManager;
 
 class GameUpload : public Component {
 public:
     Ref<GameControl> GC;         // on the same object, or none
+    Ref<GodGameControl> GGC;     // on the same object, or none
     Ref<GodWeaponManager> GWM;   // the scene object "GodWeaponManager", or none
     bool HasUploaded = false;
     bool SawRunning = false;     // the run was seen in progress
@@ -22,6 +25,7 @@ public:
     void Start() override;
     void Update() override;
     void UploadBasicGame();
+    void UploadGodGame();
 
     static void Describe(Fields<GameUpload>& f);
 };
