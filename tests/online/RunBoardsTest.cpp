@@ -131,6 +131,19 @@ TEST_F(RunBoardsTest, AnEndedEndlessRunPostsTheHeadOfItsCutScoreOnceAndItsBoardG
         EXPECT_EQ(Boards(), 0) << "a hidden board per restart would pile up";
         ASSERT_TRUE(run->GameStatus);
     }
+    // Closed and restarted before the answer: the answer lands on nothing.
+    run->Score.Value = cases[0].score;
+    run->Fuel = 0;
+    t.Step(2, kFrame);
+    cloud->posted.clear();
+    Press("Canvas/UltimateFail/Panel/Rank");
+    Press("Canvas/RankShow/Panel/Close");
+    Press("Canvas/UltimateFail/Panel/Restart");
+    t.Step(30, kFrame);
+    EXPECT_EQ(cloud->posted.size(), 1u);
+    EXPECT_EQ(Boards(), 0);
+    EXPECT_TRUE(run->GameStatus);
+
     EXPECT_EQ(Events("#GodGame") + Events("#CampaignGame") + Events("#BasicGame"), 0);
 }
 
