@@ -47,41 +47,45 @@ bool SaveOutput(SDL_Renderer* renderer, const std::string& path) {
     return saved;
 }
 
-// The video subsystem for as long as the window lives. Without a display SDL settles on its
-// offscreen driver, whose window nobody would see: that counts as no display, unless that
-// driver is asked for by name (SDL_VIDEODRIVER=offscreen, for counted runs on a server).
-class Video {
-public:
-    Video() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        if (!ok_) return;
+// SDL's video, started on first use and kept for the rest of the process: stopping it and
+// starting it again (to check for a display, then for the window) loses the X connection now
+// and then, and the game would then say there is no display. Without a display SDL settles on
+// its offscreen driver, whose window nobody would see: that counts as no display, unless that
+// driver is asked for by name (SDL_VIDEODRIVER=offscreen, for counted runs on a server). The
+// answer, and the reason when it is no, are kept with it.
+struct VideoState {
+    bool ok = false;
+    std::string error;
+};
+
+const VideoState& Video() {
+    static const VideoState state = [] {
+        VideoState v;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            v.error = SDL_GetError();
+            return v;
+        }
         const std::string driver = SDL_GetCurrentVideoDriver();
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
         if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            SDL_SetError("no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen for an unseen window)");
-            ok_ = false;
+            v.error = "no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen for an unseen window)";
+            return v;
         }
-    }
-    ~Video() {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    Video(const Video&) = delete;
-    Video& operator=(const Video&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
+        v.ok = true;
+        return v;
+    }();
+    return state;
+}
 
 }  // namespace
 
-bool WindowAvailable() { return Video().Ok(); }
+bool WindowAvailable() { return Video().ok; }
 
 int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()> beforeFrame) {
     // ---- Initialization
-    Video video;
-    if (!video.Ok()) {
-        Log::Write(std::string("no window: ") + SDL_GetError());
+    if (!Video().ok) {
+        Log::Write("no window: " + Video().error);
         return kWindowUnavailable;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

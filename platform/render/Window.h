@@ -37,7 +37,8 @@ constexpr int kScreenshotFailed = 4;   // a counted run could not write its scre
 // Application::OpenURL hands http(s) addresses to xdg-open.
 int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()> beforeFrame = {});
 
-// Whether a window can be opened here (a display and a video driver answer).
+// Whether a window can be opened here (a display and a video driver answer). SDL's video is
+// started by the first call and kept for the rest of the process, RunWindow's included.
 bool WindowAvailable();
 
 // Draws the engine's active scene as it is now into a width × height PNG with the software

@@ -4,6 +4,10 @@
 
 #include <SDL_image.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/engine/Application.h"
@@ -45,6 +49,8 @@ Picture LoadPng(const std::string& file) {
     SDL_FreeSurface(png);
     return p;
 }
+
+const std::string kForkway = std::string(FORKWAY_BINARY_DIR) + "/app/forkway";
 
 class Window : public ::testing::Test {
 protected:
@@ -156,6 +162,29 @@ TEST_F(Window, F12IntoADataFolderThatCannotBeReadIsLoggedAndPlayGoesOn) {
     EXPECT_EQ(code, kWindowClosed);
     EXPECT_EQ(frame, 3);
     EXPECT_TRUE(log.Contains("screenshot not saved")) << "the player learns why no picture appeared";
+}
+
+TEST_F(Window, TheGameOpensItsWindowOnEveryStart) {
+    // Whether a start finds the display is decided once per process, so only fresh processes
+    // show it: each start checks for a display, opens the window and draws a frame.
+    if (!std::filesystem::exists(kForkway)) GTEST_SKIP() << "the forkway program is not built";
+    constexpr int kStarts = 20;
+    constexpr auto kTimeLimit = std::chrono::seconds(8);
+    const auto begin = std::chrono::steady_clock::now();
+    int starts = 0;
+    for (; starts < kStarts && std::chrono::steady_clock::now() - begin < kTimeLimit; ++starts) {
+        const std::string command = "SDL_AUDIODRIVER=dummy " + kForkway + " --data-dir '" + t.data.Path() +
+                                    "' --screenshot '" + t.data.Path() + "/start.png' --frames 1 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        ASSERT_TRUE(out);
+        std::string text;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+        const int status = pclose(out);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "start " << starts + 1 << " failed: " << text;
+    }
+    EXPECT_GE(starts, 5) << "too few starts in the time to tell";
 }
 
 }  // namespace
