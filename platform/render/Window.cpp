@@ -78,6 +78,22 @@ const VideoState& Video() {
     return state;
 }
 
+// The offscreen driver's OpenGL window presents into a buffer nobody shows, and that present
+// waits for nothing: the driver then queues every frame's drawing behind the last, and its
+// memory grows by the size of a frame's commands each frame. Where that is so, the window
+// finishes the frame's drawing after presenting it, as a present to a screen would. The
+// renderer in use is logged, since it decides how the game draws.
+using GlFinish = void (*)();
+GlFinish UnpacedGlFinish(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    const std::string name = info.name ? info.name : "";
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    Log::Write("window: drawing with the " + name + " renderer on the " + driver + " video driver");
+    if (name.rfind("opengl", 0) != 0 || driver != "offscreen") return nullptr;
+    return reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+}
+
 }  // namespace
 
 bool WindowAvailable() { return Video().ok; }
@@ -108,6 +124,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
         return kWindowUnavailable;
     }
 
+    const GlFinish finishGl = UnpacedGlFinish(renderer);
     int code = kWindowClosed;
     {
         FramePainter painter(renderer, engine.Resources());
@@ -151,6 +168,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
                 running = false;
             }
             SDL_RenderPresent(renderer);
+            if (finishGl) finishGl();
             if (engine.quitRequested) running = false;
         }
         engine.urlOpener = std::move(previousOpener);
