@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/render/AudioDevice.h"
 #include "platform/render/FramePainter.h"
 #include "platform/render/MusicPlayer.h"
 #include "platform/render/OffscreenView.h"
@@ -23,6 +26,9 @@ namespace {
 constexpr float kMaxFrameTime = 0.1f;  // a stall (a dragged window, a breakpoint) is not a leap in the game
 constexpr int kMinWidth = 270, kMinHeight = 600;
 constexpr const char* kScreenshotStem = "screenshot-";
+// Taken while the program's statics are made, just before main: the start the first frame's
+// delay is logged against.
+const auto kProgramStart = std::chrono::steady_clock::now();
 
 // The first free "screenshot-N.png" in the folder, so F12 never overwrites an earlier one.
 // A folder whose entries cannot be looked up ends the search at once: saving there then fails
@@ -104,6 +110,10 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
         Log::Write("no window: " + Video().error);
         return kWindowUnavailable;
     }
+    // The sound device opens while the window and its first frames are made: music starts a
+    // moment after the first picture instead of holding it back.
+    AudioDevice audio;
+    if (options.music) audio.OpenInBackground();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           std::max(options.width, kMinWidth), std::max(options.height, kMinHeight),
@@ -129,7 +139,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
     {
         FramePainter painter(renderer, engine.Resources());
         std::optional<MusicPlayer> music;
-        if (options.music) music.emplace(engine.Resources().Root());
+        if (options.music) music.emplace(engine.Resources().Root(), audio);
         UrlLauncher launcher;
         auto previousOpener = std::move(engine.urlOpener);
         engine.urlOpener = [&launcher](const std::string& url) { launcher.Open(url); };
@@ -169,6 +179,10 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
             }
             SDL_RenderPresent(renderer);
             if (finishGl) finishGl();
+            if (frames == 1) {
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+                Log::WriteToFile("window: first frame shown " + std::to_string(std::lround(ms)) + " ms after the start");
+            }
             if (engine.quitRequested) running = false;
         }
         engine.urlOpener = std::move(previousOpener);
