@@ -2,6 +2,7 @@
 // destruction phases.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <queue>
@@ -60,6 +61,17 @@ public:
         for (Component* c : components_)
             if (!c->destroyQueued_) f(*c);
     }
+    // The same over only the components made after the given creation serial (0: all), giving
+    // back the newest serial there is, so a caller can keep its own list of some kind up to date
+    // without looking at every component again.
+    template <class F>
+    std::uint64_t ForEachComponentSince(std::uint64_t serial, F&& f) const {
+        auto it = std::upper_bound(components_.begin(), components_.end(), serial,
+                                   [](std::uint64_t s, const Component* c) { return s < c->serial_; });
+        for (; it != components_.end(); ++it)
+            if (!(*it)->destroyQueued_) f(**it);
+        return components_.empty() ? serial : std::max(serial, components_.back()->serial_);
+    }
 
 private:
     struct Delayed {
@@ -73,6 +85,7 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order
+    std::vector<Component*> updating_;                  // creation order: those that may have an Update
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
@@ -84,6 +97,13 @@ private:
     int building_ = 0;
     bool tearingDown_ = false;
 
+    // Calls f on each live root in creation order until it returns true; true when one did.
+    template <class F>
+    bool AnyRoot(F&& f) const {
+        for (const auto& o : objects_)
+            if (!o->transform().Parent() && !o->destroyQueued_ && f(*o)) return true;
+        return false;
+    }
     void QueueObject(GameObject& object);
     void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
     void FinishDestroy(std::vector<GameObject*>& objects, std::vector<Component*>& components);

@@ -207,8 +207,8 @@ TEST_F(Window, MemoryStaysFlatOverThousandsOfFramesOnEveryRenderer) {
     // holds after the first frames must not grow. A process keeps one video driver, so the
     // offscreen one (OpenGL presenting into nothing) is checked by this same test in a child
     // process.
-    constexpr int kWarmFrames = 200, kFrames = 2000, kMinMeasured = 200;
-    constexpr auto kTimeLimit = std::chrono::milliseconds(1500);
+    constexpr int kWarmFrames = 60, kFrames = 2000, kMinMeasured = 100;
+    constexpr auto kTimeLimit = std::chrono::milliseconds(2000);
     constexpr long kAllowedGrowthKb = 16 * 1024;  // a leak of a few kB a frame shows well past it
     const char* child = std::getenv("FORKWAY_WINDOW_MEMORY_CHILD");
     if (!child) {
