@@ -63,7 +63,7 @@ PhysicsWorld::PhysicsWorld() : grid_(kBinSize) {}
 
 void PhysicsWorld::Reset() {
     contacts_.clear();
-    scene_ = nullptr;
+    sceneId_ = 0;
     seenSerial_ = 0;
     entries_.clear();
     freeSlots_.clear();
@@ -93,9 +93,9 @@ bool PhysicsWorld::Usable(const Entry& e) const {
 }
 
 void PhysicsWorld::Discover(Scene& scene) {
-    if (scene_ != &scene) {
+    if (sceneId_ != scene.Id()) {
         Reset();
-        scene_ = &scene;
+        sceneId_ = scene.Id();
     }
     seenSerial_ = scene.ForEachComponentSince(seenSerial_, [&](Component& c) {
         if (auto* box = dynamic_cast<BoxCollider*>(&c)) {

@@ -84,7 +84,7 @@ private:
     };
 
     std::set<std::pair<std::uint64_t, std::uint64_t>> contacts_;  // object serials, ordered pair
-    const Scene* scene_ = nullptr;
+    std::uint64_t sceneId_ = 0;
     std::uint64_t seenSerial_ = 0;        // components up to this one are known
     std::uint64_t nextOrder_ = 1;
     std::vector<Entry> entries_;          // by slot

@@ -1,10 +1,15 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace fw {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+namespace {
+std::atomic<std::uint64_t> g_nextSceneId{1};
+}  // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)), id_(g_nextSceneId++) {}
 
 Scene::~Scene() { DestroyEverything(); }
 
@@ -223,6 +228,7 @@ void Scene::FinishDestroy(std::vector<GameObject*>& objects, std::vector<Compone
     // be freed (whatever was added to it meanwhile) and nothing that waits for the next round.
     for (Component* c : components) c->KillToken();
     for (GameObject* o : objects) o->KillTokens();
+    if (!objects.empty() || !components.empty()) ++removals_;
     std::erase_if(components_, [](Component* c) { return !c->Alive(); });
     std::erase_if(updating_, [](Component* c) { return !c->Alive(); });
     std::erase_if(pendingStart_, [](Component* c) { return !c->Alive(); });
@@ -256,6 +262,7 @@ void Scene::DestroyEverything() {
         }
     }
     for (const auto& o : objects_) o->KillTokens();
+    ++removals_;
     components_.clear();
     updating_.clear();
     pendingStart_.clear();

@@ -22,6 +22,10 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
+    // Unique among the scenes this process makes, even one made where a gone one lived.
+    std::uint64_t Id() const { return id_; }
+    // Grows each time components are freed: while it stays, every component seen is still there.
+    std::uint64_t Removals() const { return removals_; }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
 
@@ -61,6 +65,13 @@ public:
         for (Component* c : components_)
             if (!c->destroyQueued_) f(*c);
     }
+    // The first live component, in creation order, the predicate accepts; null for none.
+    template <class F>
+    Component* FirstComponent(F&& pred) const {
+        for (Component* c : components_)
+            if (!c->destroyQueued_ && pred(*c)) return c;
+        return nullptr;
+    }
     // The same over only the components made after the given creation serial (0: all), giving
     // back the newest serial there is, so a caller can keep its own list of some kind up to date
     // without looking at every component again.
@@ -83,6 +94,8 @@ private:
     };
 
     std::string name_;
+    std::uint64_t id_;
+    std::uint64_t removals_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order
     std::vector<Component*> updating_;                  // creation order: those that may have an Update

@@ -48,7 +48,16 @@ CanvasPainter::CanvasPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, Fon
     : renderer_(renderer), sprites_(sprites), fonts_(fonts), texts_(kKeepSeconds, kMaxCachedPixels) {}
 
 void CanvasPainter::Paint(const Scene& scene, const Letterbox& box, double now) {
-    for (const GameObject* root : scene.Roots()) {
+    // The roots that carry a canvas, in the scene's order of roots (their creation order), found
+    // from the scene's canvases rather than by asking every root of a big world.
+    roots_.clear();
+    for (const Canvas* canvas : canvases_.Follow(scene)) {
+        const GameObject& o = canvas->gameObject();
+        if (!canvas->DestroyQueued() && !o.transform().Parent() && !o.DestroyQueued()) roots_.push_back(&o);
+    }
+    std::sort(roots_.begin(), roots_.end(), [](const GameObject* a, const GameObject* b) { return a->Serial() < b->Serial(); });
+    roots_.erase(std::unique(roots_.begin(), roots_.end()), roots_.end());
+    for (const GameObject* root : roots_) {
         const Canvas* canvas = root->GetComponent<Canvas>();
         if (canvas && canvas->enabled) PaintTree(*root, box, now);
     }

@@ -7,11 +7,13 @@
 #include <string>
 #include <tuple>
 
+#include "platform/engine/ComponentList.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/TextureCache.h"
 
 namespace fw {
 
+class Canvas;
 class FontLibrary;
 class GameObject;
 class Image;
@@ -35,6 +37,8 @@ private:
     SpriteLibrary& sprites_;
     FontLibrary& fonts_;
     TextureCache<TextKey> texts_;
+    ComponentList<Canvas> canvases_;
+    std::vector<const GameObject*> roots_;
 
     void PaintTree(const GameObject& object, const Letterbox& box, double now);
     void PaintImage(const Image& image, Color color, const PixelRect& rect, double now);
