@@ -24,6 +24,8 @@ namespace fw {
 namespace {
 
 constexpr float kMaxFrameTime = 0.1f;  // a stall (a dragged window, a breakpoint) is not a leap in the game
+constexpr int kDefaultRefreshRate = 60;  // frames a second where the display does not say
+constexpr double kStillRedrawSeconds = 1;  // a picture standing still is drawn again this often all the same
 constexpr int kMinWidth = 270, kMinHeight = 600;
 constexpr const char* kScreenshotStem = "screenshot-";
 // Taken while the program's statics are made, just before main: the start the first frame's
@@ -100,6 +102,15 @@ GlFinish UnpacedGlFinish(SDL_Renderer* renderer) {
     return reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
 }
 
+// Frames a second the display shows, so a present that does not wait for the screen (no vsync:
+// a software renderer, a virtual display) still draws no more often than that.
+int RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return kDefaultRefreshRate;
+    return mode.refresh_rate;
+}
+
 }  // namespace
 
 bool WindowAvailable() { return Video().ok; }
@@ -146,6 +157,13 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
         WindowInput input;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
+        // Counted runs (screenshots, tests) go as fast as they can; play keeps to the display.
+        const bool paced = options.frames <= 0;
+        const Uint64 frameTicks = static_cast<Uint64>(ticksPerSecond / RefreshRate(window));
+        Uint64 frameStart = last, lastDrawn = last;
+        const Uint64 stillRedrawTicks = static_cast<Uint64>(ticksPerSecond * kStillRedrawSeconds);
+        bool redraw = true;
+        int framesDrawn = 0;
         int frames = 0;
 
         // ---- Loop
@@ -156,6 +174,10 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
             input.SetLayout(Letterbox::Fit(pw, ph), ww > 0 ? float(pw) / ww : 1.f, wh > 0 ? float(ph) / wh : 1.f);
             bool screenshot = false;
             for (SDL_Event event; SDL_PollEvent(&event);) {
+                // Shown, uncovered, resized, or a lost device: what was on screen may be gone.
+                if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                    event.type == SDL_RENDER_DEVICE_RESET)
+                    redraw = true;
                 const WindowAction action = input.Handle(event, engine.Input());
                 if (action == WindowAction::Quit) running = false;
                 if (action == WindowAction::Screenshot) screenshot = true;
@@ -171,15 +193,29 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
             if (music) music->Follow(engine.ActiveScene());
             launcher.Reap();
 
-            painter.Paint(engine);
-            if (screenshot) SaveOutput(renderer, NextScreenshotPath(engine.Config().dataDir));
-            if (options.frames > 0 && frames >= options.frames) {
-                if (counted && !SaveOutput(renderer, options.screenshotPath)) code = kScreenshotFailed;
-                running = false;
+            // A frame that would look like the one on screen is not drawn again while play keeps
+            // to the display: a still menu then costs its simulation, not its pixels.
+            const bool changed = painter.Prepare(engine);
+            const bool finalFrame = options.frames > 0 && frames >= options.frames;
+            const Uint64 drawnAgo = SDL_GetPerformanceCounter() - lastDrawn;
+            if (!paced || changed || redraw || screenshot || finalFrame || drawnAgo > stillRedrawTicks) {
+                painter.Draw();
+                if (screenshot) SaveOutput(renderer, NextScreenshotPath(engine.Config().dataDir));
+                if (finalFrame && counted && !SaveOutput(renderer, options.screenshotPath)) code = kScreenshotFailed;
+                SDL_RenderPresent(renderer);
+                if (finishGl) finishGl();
+                lastDrawn = SDL_GetPerformanceCounter();
+                redraw = false;
+                ++framesDrawn;
             }
-            SDL_RenderPresent(renderer);
-            if (finishGl) finishGl();
-            if (frames == 1) {
+            if (finalFrame) running = false;
+            if (paced) {
+                // What is left of the frame is slept, so a still screen leaves the processor be.
+                const Uint64 spent = SDL_GetPerformanceCounter() - frameStart;
+                if (spent < frameTicks) SDL_Delay(static_cast<Uint32>((frameTicks - spent) * 1000 / static_cast<Uint64>(ticksPerSecond)));
+                frameStart = SDL_GetPerformanceCounter();
+            }
+            if (frames == 1 && framesDrawn == 1) {
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
                 Log::WriteToFile("window: first frame shown " + std::to_string(std::lround(ms)) + " ms after the start");
             }

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <numbers>
+#include <string>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rendering.h"
@@ -117,17 +119,29 @@ float WorldPainter::Shade(Vector3 normal) {
 
 void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop,
                          double now) {
+    Prepare(scene, camera, box, backdrop, now);
+    Draw();
+}
+
+void WorldPainter::Prepare(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop,
+                           double now) {
     facesDrawn_ = 0;
+    signature_ = {};
+    faces_.clear();
+    corners_.clear();
+    viewCorners_.clear();
+    drawOrder_.clear();
     const PixelRect& vp = box.Viewport();
-    const SDL_Color bg = ToBytes(camera ? camera->background : backdrop);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    const SDL_FRect area{vp.x, vp.y, vp.w, vp.h};
-    SDL_RenderFillRectF(renderer_, &area);
+    viewport_ = vp;
+    background_ = ToBytes(camera ? camera->background : backdrop);
+    for (const float v : {vp.x, vp.y, vp.w, vp.h}) signature_.Add(v);
+    for (const Uint8 c : {background_.r, background_.g, background_.b}) signature_.Add(c);
+    drawsWorld_ = false;
     if (!camera || vp.w <= 0 || vp.h <= 0) return;
 
     const Transform& eye = camera->transform();
     if (!Finite(eye.Position()) || !Finite(eye.Rotation())) return;
+    drawsWorld_ = true;
     const float fov = std::clamp(camera->fieldOfView, kMinFov, kMaxFov) * std::numbers::pi_v<float> / 180.f;
     View view{eye.Position(),
               eye.Rotation().Inverse(),
@@ -139,9 +153,6 @@ void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterb
               vp.w / 2,
               vp.h / 2};
 
-    faces_.clear();
-    corners_.clear();
-    viewCorners_.clear();
     for (const MeshRenderer* mesh : meshes_.Follow(scene)) {
         if (mesh->enabled && mesh->visible && !mesh->DestroyQueued() && !mesh->gameObject().DestroyQueued() &&
             mesh->gameObject().ActiveInHierarchy() && !OutOfView(*mesh, view))
@@ -151,6 +162,16 @@ void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterb
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
     PlaceDecals();
+    facesDrawn_ = static_cast<int>(faces_.size());
+}
+
+void WorldPainter::Draw() {
+    const PixelRect& vp = viewport_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+    const SDL_FRect area{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRectF(renderer_, &area);
+    if (!drawsWorld_) return;
 
     // Faces are batched for the triangle rasteriser while they share a texture and blending.
     // Opaque plain faces draw without blending (a software renderer blends a triangle through
@@ -178,7 +199,6 @@ void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterb
         for (int i = 1; i + 1 < f.count; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
     }
     Flush(current, currentBlended);
-    facesDrawn_ = static_cast<int>(faces_.size());
 }
 
 void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double now) {
@@ -190,8 +210,11 @@ void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double no
     // A transform broken by a NaN would reach the rasteriser as garbage coordinates.
     if (!Finite(position) || !Finite(scale) || !Finite(rotation)) return;
     SDL_Texture* texture = nullptr;
-    if (!mesh.material.sprite.empty())
+    std::uint64_t picture = 0;  // what the texture is made from, for the frame's signature
+    if (!mesh.material.sprite.empty()) {
         texture = sprites_.Get(mesh.material.sprite, kFaceTexturePixels, kFaceTexturePixels, kUntinted, now).texture;
+        if (texture) picture = std::hash<std::string>{}(mesh.material.sprite) | 1;
+    }
 
     // A cube's faces lie half a unit out along their normals; the quad lies through the origin.
     auto emit = [&](const LocalFace& f, float offset, bool decal) {
@@ -208,7 +231,7 @@ void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double no
         const float light = Shade(normal);
         const SDL_Color color{ColorByte(base.r / 255.f * light), ColorByte(base.g / 255.f * light),
                               ColorByte(base.b / 255.f * light), base.a};
-        AddFace(view, corners, color, texture, decal);
+        AddFace(view, corners, color, texture, decal, picture);
     };
 
     if (mesh.mesh == Mesh::Quad) {
@@ -221,7 +244,7 @@ void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double no
 }
 
 void WorldPainter::AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture,
-                           bool decal) {
+                           bool decal, std::uint64_t picture) {
     ClipVertex a[kMaxClipped], b[kMaxClipped];
     constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     Vector3 centre;
@@ -258,6 +281,16 @@ void WorldPainter::AddFace(const View& view, const Vector3 (&world)[4], SDL_Colo
         face.bottom = std::max(face.bottom, at.y);
     }
     faces_.push_back(face);
+    // Everything drawn follows from these: the order comes from the corners and depths.
+    signature_.Add(picture);
+    signature_.Add(static_cast<int>(decal));
+    for (const Uint8 c : {color.r, color.g, color.b, color.a}) signature_.Add(c);
+    for (int i = face.first; i < face.first + face.count; ++i) {
+        const SDL_Vertex& v = corners_[i];
+        for (const float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y, viewCorners_[i].x,
+                              viewCorners_[i].y, viewCorners_[i].z})
+            signature_.Add(f);
+    }
 }
 
 bool WorldPainter::Behind(const Face& face, const Face& plane) const {

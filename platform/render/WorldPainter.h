@@ -26,6 +26,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UniformGrid.h"
+#include "platform/render/FrameSignature.h"
 #include "platform/render/Letterbox.h"
 
 namespace fw {
@@ -42,7 +43,12 @@ public:
     // The camera's background over the viewport, then the scene's meshes through it; without
     // a camera only the given backdrop colour.
     void Paint(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop, double now);
-    int FacesDrawn() const { return facesDrawn_; }  // in the last Paint
+    // Paint in two halves: what to draw and in what order, then the drawing. Between them,
+    // Signature() tells this frame from another: equal only when they would look the same.
+    void Prepare(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop, double now);
+    void Draw();
+    std::uint64_t Signature() const { return signature_.Value(); }
+    int FacesDrawn() const { return facesDrawn_; }  // in the last Prepare
 
     // Brightness of a face whose outward normal is the given unit vector (world space).
     static float Shade(Vector3 normal);
@@ -70,6 +76,10 @@ private:
     std::vector<int> indices_;
     std::vector<SDL_Rect> spans_;
     int facesDrawn_ = 0;
+    FrameSignature signature_;
+    PixelRect viewport_{};
+    SDL_Color background_{};
+    bool drawsWorld_ = false;
     ComponentList<MeshRenderer> meshes_;
     // Placing the marks: the other faces in draw order, the marks placed just before each of
     // them (the last list: after all), and the bins over the screen.
@@ -82,7 +92,8 @@ private:
 
     bool OutOfView(const MeshRenderer& mesh, const View& view) const;
     void Collect(const MeshRenderer& renderer, const View& view, double now);
-    void AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture, bool decal);
+    void AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture, bool decal,
+                 std::uint64_t picture);
     void PlaceDecals();
     bool Behind(const Face& face, const Face& plane) const;  // all of face on the far side of plane
     void Flush(SDL_Texture* texture, bool blended);
