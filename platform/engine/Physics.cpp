@@ -53,8 +53,8 @@ bool PhysicsWorld::Pose::Matches(const BoxCollider& c) const {
     if (deep || !same(center, c.center) || !same(size, c.size)) return false;
     const Transform* t = &c.transform();
     for (int i = 0; i < levels; ++i, t = t->Parent())
-        if (t != chain[i] || !same(position[i], t->localPosition) || !same(rotation[i], t->localRotation) ||
-            !same(scale[i], t->localScale))
+        if (t != level[i].transform || !same(level[i].position, t->localPosition) ||
+            !same(level[i].rotation, t->localRotation) || !same(level[i].scale, t->localScale))
             return false;
     return t == nullptr;
 }
@@ -64,6 +64,7 @@ PhysicsWorld::PhysicsWorld() : grid_(kBinSize) {}
 void PhysicsWorld::Reset() {
     contacts_.clear();
     sceneId_ = 0;
+    removals_ = 0;
     seenSerial_ = 0;
     entries_.clear();
     freeSlots_.clear();
@@ -78,10 +79,7 @@ PhysicsWorld::Pose PhysicsWorld::PoseOf(const BoxCollider& c) {
     p.size = c.size;
     const Transform* t = &c.transform();
     for (; t && p.levels < kPoseDepth; t = t->Parent(), ++p.levels) {
-        p.chain[p.levels] = t;
-        p.position[p.levels] = t->localPosition;
-        p.rotation[p.levels] = t->localRotation;
-        p.scale[p.levels] = t->localScale;
+        p.level[p.levels] = {t, t->localPosition, t->localScale, t->localRotation};
     }
     p.deep = t != nullptr;
     return p;
@@ -138,7 +136,7 @@ void PhysicsWorld::Place(int slot) {
     grid_.Insert(slot, {e.bounds.min.x, e.bounds.min.z, e.bounds.max.x, e.bounds.max.z});
 }
 
-void PhysicsWorld::Refresh() {
+void PhysicsWorld::Refresh(const Scene& scene) {
     std::erase_if(bodies_, [&](const BodyEntry& b) {
         const bool gone = !b.ref;
         bodiesChanged_ |= gone;
@@ -146,10 +144,13 @@ void PhysicsWorld::Refresh() {
     });
     const bool bodiesChanged = bodiesChanged_;
     bodiesChanged_ = false;
+    // Until the scene frees components, every collider known is still there.
+    const bool removals = removals_ != scene.Removals();
+    removals_ = scene.Removals();
     for (int slot = 0; slot < static_cast<int>(entries_.size()); ++slot) {
         Entry& e = entries_[slot];
         if (!e.collider) continue;
-        if (!e.ref) {
+        if (removals && !e.ref) {
             grid_.Remove(slot);
             std::erase(movers_, slot);
             e = Entry{};
@@ -183,7 +184,7 @@ const std::vector<int>& PhysicsWorld::Near(const Bounds& area, float margin) {
 
 void PhysicsWorld::Step(Scene& scene, float dt) {
     Discover(scene);
-    Refresh();
+    Refresh(scene);
     std::vector<Rigidbody*> bodies;
     for (const BodyEntry& b : bodies_)
         if (b.body->enabled && !b.body->DestroyQueued() && b.body->gameObject().ActiveInHierarchy()) bodies.push_back(b.body);

@@ -60,23 +60,27 @@ public:
 
 private:
     static constexpr int kPoseDepth = 4;  // transforms compared up the tree; deeper ones are always recomputed
-    // What a collider's world bounds are made of, compared bit for bit.
+    // What a collider's world bounds are made of, compared bit for bit; what every step reads
+    // of each collider comes first, in as few cache lines as may be.
+    struct Level {
+        const Transform* transform;
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
     struct Pose {
         Vector3 center, size;
         int levels = 0;
-        const Transform* chain[kPoseDepth] = {};
-        Vector3 position[kPoseDepth], scale[kPoseDepth];
-        Quaternion rotation[kPoseDepth];
         bool deep = false;  // the tree goes on above the last level kept
+        Level level[kPoseDepth];
         bool Matches(const BoxCollider& c) const;  // the collider is still where this pose has it
     };
     struct Entry {
-        Ref<BoxCollider> ref;
         BoxCollider* collider = nullptr;
-        std::uint64_t order = 0;  // creation order
         Pose pose;
         Bounds bounds;
+        std::uint64_t order = 0;  // creation order
         bool mover = false;       // on a body, or under one: it moves during the step itself
+        Ref<BoxCollider> ref;
     };
     struct BodyEntry {
         Ref<Rigidbody> ref;
@@ -85,6 +89,7 @@ private:
 
     std::set<std::pair<std::uint64_t, std::uint64_t>> contacts_;  // object serials, ordered pair
     std::uint64_t sceneId_ = 0;
+    std::uint64_t removals_ = 0;          // the scene's count when colliders were last checked for being gone
     std::uint64_t seenSerial_ = 0;        // components up to this one are known
     std::uint64_t nextOrder_ = 1;
     std::vector<Entry> entries_;          // by slot
@@ -96,7 +101,7 @@ private:
     std::vector<int> candidates_;
 
     void Discover(Scene& scene);
-    void Refresh();
+    void Refresh(const Scene& scene);
     void Place(int slot);
     static Pose PoseOf(const BoxCollider& c);
     bool Usable(const Entry& e) const;
