@@ -97,7 +97,7 @@ GlFinish UnpacedGlFinish(SDL_Renderer* renderer) {
     SDL_GetRendererInfo(renderer, &info);
     const std::string name = info.name ? info.name : "";
     const std::string driver = SDL_GetCurrentVideoDriver();
-    Log::Write("window: drawing with the " + name + " renderer on the " + driver + " video driver");
+    Log::WriteToFile("window: drawing with the " + name + " renderer on the " + driver + " video driver");
     if (name.rfind("opengl", 0) != 0 || driver != "offscreen") return nullptr;
     return reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
 }
