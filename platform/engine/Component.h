@@ -24,7 +24,7 @@ public:
     virtual void Awake() {}
     virtual void Start() {}
     // This one only notes that the class has no Update of its own, so the scene stops calling
-    // it; an override has no need to call it.
+    // it: an override must not call it (the scene would take the component for one without).
     virtual void Update() { updateIsEmpty_ = true; }
     virtual void OnCollisionEnter(Collision&) {}
     virtual void OnDestroy() {}
