@@ -96,7 +96,10 @@ bool AudioDevice::Open() {
 void AudioDevice::OpenInBackground() {
     if (worker_.joinable() || Ready()) return;
     state_.store(State::Opening, std::memory_order_release);
-    worker_ = std::thread([this] { Open(); });
+    worker_ = std::thread([this] {
+        Open();
+        SDL_TLSCleanup();  // SDL frees its per-thread error text only on threads it made itself
+    });
 }
 
 bool AudioDevice::Wait() {

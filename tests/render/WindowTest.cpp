@@ -210,6 +210,9 @@ TEST_F(Window, MemoryStaysFlatOverThousandsOfFramesOnEveryRenderer) {
     constexpr int kWarmFrames = 60, kFrames = 2000, kMinMeasured = 100;
     constexpr auto kTimeLimit = std::chrono::milliseconds(2000);
     constexpr long kAllowedGrowthKb = 16 * 1024;  // a leak of a few kB a frame shows well past it
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while, so resident size tells nothing";
+#endif
     const char* child = std::getenv("FORKWAY_WINDOW_MEMORY_CHILD");
     if (!child) {
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
