@@ -194,8 +194,11 @@ TEST_F(Window, TheGameOpensItsWindowOnEveryStart) {
     const auto begin = std::chrono::steady_clock::now();
     int starts = 0;
     for (; starts < kStarts && std::chrono::steady_clock::now() - begin < kTimeLimit; ++starts) {
-        const auto [text, code] = RunCommand("SDL_AUDIODRIVER=dummy " + kForkway + " --data-dir '" + t.data.Path() +
-                                      "' --screenshot '" + t.data.Path() + "/start.png' --frames 1");
+        // The leak checker of a sanitizer build would blame the system libraries' start-up on
+        // the program's exit code; this test asks only whether the window opened.
+        const auto [text, code] = RunCommand("SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + kForkway +
+                                             " --data-dir '" + t.data.Path() + "' --screenshot '" + t.data.Path() +
+                                             "/start.png' --frames 1");
         ASSERT_EQ(code, 0) << "start " << starts + 1 << " failed: " << text;
     }
     EXPECT_GE(starts, 5) << "too few starts in the time to tell";
