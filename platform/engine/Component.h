@@ -23,13 +23,16 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // This one only notes that the class has no Update of its own, so the scene stops calling
+    // it: an override must not call it (the scene would take the component for one without).
+    virtual void Update() { updateIsEmpty_ = true; }
     virtual void OnCollisionEnter(Collision&) {}
     virtual void OnDestroy() {}
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     bool enabled = true;                          // disabled components get no Start or Update
+    bool DestroyQueued() const { return destroyQueued_; }  // Destroy was called; gone at the frame's end
     const ClassInfo* Class() const { return class_; }  // registered class, or null
     std::string ClassName() const;
 
@@ -47,6 +50,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;     // OnDestroy has run
     bool destroyQueued_ = false;
+    bool updateIsEmpty_ = false; // the class does not override Update
     void KillToken() { EndLife(); }
 };
 

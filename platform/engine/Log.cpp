@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 #include "platform/engine/FileKind.h"
@@ -10,7 +11,9 @@ namespace fw {
 namespace {
 
 struct LogState {
+    std::recursive_mutex mutex;
     bool echo = true;
+    std::FILE* echoStream = nullptr;  // null: stderr
     std::ofstream file;
     std::vector<Log::Capture*> captures;
 };
@@ -47,12 +50,15 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-void Log::Write(std::string_view text) {
+void Log::WriteLine(std::string_view text, bool echo) {
     LogState& s = State();
     const std::string line = OneLine(text);
-    if (s.echo) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
+    std::lock_guard lock(s.mutex);
+    if (echo && s.echo) {
+        std::FILE* out = s.echoStream ? s.echoStream : stderr;
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fputc('\n', out);
+        std::fflush(out);
     }
     if (s.file.is_open()) {
         s.file << line << '\n';
@@ -61,8 +67,13 @@ void Log::Write(std::string_view text) {
     for (Capture* c : s.captures) c->lines_.emplace_back(line);
 }
 
+void Log::Write(std::string_view text) { WriteLine(text, true); }
+
+void Log::WriteToFile(std::string_view text) { WriteLine(text, false); }
+
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
     if (path.empty()) return;
     // A FIFO in the log's place would block the game at start until something reads it.
@@ -73,15 +84,25 @@ void Log::SetFile(const std::string& path) {
     s.file.open(path, std::ios::app);
 }
 
-void Log::SetEcho(bool toStderr) { State().echo = toStderr; }
+void Log::SetEcho(bool toStderr) {
+    std::lock_guard lock(State().mutex);
+    State().echo = toStderr;
+}
+
+void Log::SetEchoStream(std::FILE* stream) {
+    std::lock_guard lock(State().mutex);
+    State().echoStream = stream;
+}
 
 // A capture silences stderr so test output shows only what fails.
 Log::Capture::Capture() : previousEcho_(State().echo) {
+    std::lock_guard lock(State().mutex);
     State().captures.push_back(this);
     State().echo = false;
 }
 
 Log::Capture::~Capture() {
+    std::lock_guard lock(State().mutex);
     auto& list = State().captures;
     std::erase(list, this);
     State().echo = previousEcho_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -42,14 +43,152 @@ void Rigidbody::Describe(Fields<Rigidbody>& f) {
         .Field("grounded", &Rigidbody::grounded);
 }
 
-void PhysicsWorld::Step(Scene& scene, float dt) {
-    std::vector<BoxCollider*> colliders;
-    std::vector<Rigidbody*> bodies;
-    scene.ForEachComponent([&](Component& c) {
-        if (!c.enabled || !c.gameObject().ActiveInHierarchy()) return;
-        if (auto* box = dynamic_cast<BoxCollider*>(&c)) colliders.push_back(box);
-        else if (auto* body = dynamic_cast<Rigidbody*>(&c)) bodies.push_back(body);
+namespace {
+constexpr float kBinSize = 4;  // world units: a few road cells a bin
+}  // namespace
+
+bool PhysicsWorld::Pose::Matches(const BoxCollider& c) const {
+    // Bit for bit: a value written back unchanged is no move, and a NaN is not a move every frame.
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (deep || !same(center, c.center) || !same(size, c.size)) return false;
+    const Transform* t = &c.transform();
+    for (int i = 0; i < levels; ++i, t = t->Parent())
+        if (t != level[i].transform || !same(level[i].position, t->localPosition) ||
+            !same(level[i].rotation, t->localRotation) || !same(level[i].scale, t->localScale))
+            return false;
+    return t == nullptr;
+}
+
+PhysicsWorld::PhysicsWorld() : grid_(kBinSize) {}
+
+void PhysicsWorld::Reset() {
+    contacts_.clear();
+    sceneId_ = 0;
+    removals_ = 0;
+    seenSerial_ = 0;
+    entries_.clear();
+    freeSlots_.clear();
+    movers_.clear();
+    bodies_.clear();
+    grid_ = UniformGrid(kBinSize);
+}
+
+PhysicsWorld::Pose PhysicsWorld::PoseOf(const BoxCollider& c) {
+    Pose p;
+    p.center = c.center;
+    p.size = c.size;
+    const Transform* t = &c.transform();
+    for (; t && p.levels < kPoseDepth; t = t->Parent(), ++p.levels) {
+        p.level[p.levels] = {t, t->localPosition, t->localScale, t->localRotation};
+    }
+    p.deep = t != nullptr;
+    return p;
+}
+
+bool PhysicsWorld::Usable(const Entry& e) const {
+    const BoxCollider* c = e.collider;
+    return c->enabled && !c->DestroyQueued() && c->gameObject().ActiveInHierarchy();
+}
+
+void PhysicsWorld::Discover(Scene& scene) {
+    if (sceneId_ != scene.Id()) {
+        Reset();
+        sceneId_ = scene.Id();
+    }
+    seenSerial_ = scene.ForEachComponentSince(seenSerial_, [&](Component& c) {
+        if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+            int slot;
+            if (!freeSlots_.empty()) {
+                slot = freeSlots_.back();
+                freeSlots_.pop_back();
+            } else {
+                slot = static_cast<int>(entries_.size());
+                entries_.emplace_back();
+            }
+            Entry& e = entries_[slot];
+            e.ref = Ref<BoxCollider>(box);
+            e.collider = box;
+            e.order = nextOrder_++;
+            e.pose = PoseOf(*box);
+            e.bounds = box->WorldBounds();
+            e.mover = false;
+            Place(slot);
+        } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
+            bodies_.push_back({Ref<Rigidbody>(body), body});
+            bodiesChanged_ = true;
+        }
     });
+}
+
+// A collider on a body's object or under it moves during the step; it is looked at directly
+// rather than through the bins it was in when the step began.
+void PhysicsWorld::Place(int slot) {
+    Entry& e = entries_[slot];
+    e.mover = false;
+    for (const Transform* t = &e.collider->transform(); t && !e.mover; t = t->Parent())
+        e.mover = t->gameObject().GetComponent<Rigidbody>() != nullptr;
+    if (e.mover) {
+        grid_.Remove(slot);
+        if (std::find(movers_.begin(), movers_.end(), slot) == movers_.end()) movers_.push_back(slot);
+        return;
+    }
+    std::erase(movers_, slot);
+    grid_.Insert(slot, {e.bounds.min.x, e.bounds.min.z, e.bounds.max.x, e.bounds.max.z});
+}
+
+void PhysicsWorld::Refresh(const Scene& scene) {
+    std::erase_if(bodies_, [&](const BodyEntry& b) {
+        const bool gone = !b.ref;
+        bodiesChanged_ |= gone;
+        return gone;
+    });
+    const bool bodiesChanged = bodiesChanged_;
+    bodiesChanged_ = false;
+    // Until the scene frees components, every collider known is still there.
+    const bool removals = removals_ != scene.Removals();
+    removals_ = scene.Removals();
+    for (int slot = 0; slot < static_cast<int>(entries_.size()); ++slot) {
+        Entry& e = entries_[slot];
+        if (!e.collider) continue;
+        if (removals && !e.ref) {
+            grid_.Remove(slot);
+            std::erase(movers_, slot);
+            e = Entry{};
+            freeSlots_.push_back(slot);
+            continue;
+        }
+        const bool moved = !e.pose.Matches(*e.collider);
+        if (moved) {
+            e.pose = PoseOf(*e.collider);
+            e.bounds = e.collider->WorldBounds();
+        }
+        // A body added or gone, or a new parent, can make a collider start or stop moving with one.
+        if (moved || bodiesChanged) Place(slot);
+    }
+}
+
+const std::vector<int>& PhysicsWorld::Near(const Bounds& area, float margin) {
+    candidates_.clear();
+    grid_.Query({area.min.x - margin, area.min.z - margin, area.max.x + margin, area.max.z + margin}, candidates_);
+    for (int slot : movers_) {
+        Entry& e = entries_[slot];
+        e.bounds = e.collider->WorldBounds();
+        e.pose = PoseOf(*e.collider);
+        candidates_.push_back(slot);
+    }
+    std::erase_if(candidates_, [&](int slot) { return !Usable(entries_[slot]); });
+    std::sort(candidates_.begin(), candidates_.end(),
+              [&](int a, int b) { return entries_[a].order < entries_[b].order; });
+    return candidates_;
+}
+
+void PhysicsWorld::Step(Scene& scene, float dt) {
+    Discover(scene);
+    Refresh(scene);
+    std::vector<Rigidbody*> bodies;
+    for (const BodyEntry& b : bodies_)
+        if (b.body->enabled && !b.body->DestroyQueued() && b.body->gameObject().ActiveInHierarchy()) bodies.push_back(b.body);
+    constexpr float kSearch = kSkin * 20;  // past every tolerance the tests below allow
 
     for (Rigidbody* body : bodies) {
         if (body->isKinematic) continue;
@@ -69,9 +208,11 @@ void PhysicsWorld::Step(Scene& scene, float dt) {
         const float newBottom = before.min.y + step.y;
         // The highest top surface under the body that it reaches in this step holds it up.
         float support = -INFINITY;
-        for (BoxCollider* other : colliders) {
+        for (int slot : Near(before, kSearch)) {
+            const Entry& e = entries_[slot];
+            BoxCollider* other = e.collider;
             if (other == own || other->isTrigger || &other->gameObject() == &body->gameObject()) continue;
-            const Bounds b = other->WorldBounds();
+            const Bounds& b = e.bounds;
             const bool under = before.min.x < b.max.x - kSkin && before.max.x > b.min.x + kSkin &&
                                before.min.z < b.max.z - kSkin && before.max.z > b.min.z + kSkin;
             if (!under || b.max.y > before.min.y + kSkin * 10) continue;  // beside or above: not a floor
@@ -98,9 +239,11 @@ void PhysicsWorld::Step(Scene& scene, float dt) {
         BoxCollider* own = body->GetComponent<BoxCollider>();
         if (!own || !own->enabled) continue;
         const Bounds mine = own->WorldBounds();
-        for (BoxCollider* other : colliders) {
+        for (int slot : Near(mine, kSearch)) {
+            const Entry& e = entries_[slot];
+            BoxCollider* other = e.collider;
             if (&other->gameObject() == &body->gameObject()) continue;
-            if (!mine.Overlaps(other->WorldBounds(), kSkin * 10)) continue;
+            if (!mine.Overlaps(e.bounds, kSkin * 10)) continue;
             const std::uint64_t x = body->gameObject().Serial(), y = other->gameObject().Serial();
             const auto key = std::minmax(x, y);
             if (!now.insert(key).second) continue;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/UniformGrid.h"
 
 namespace fw {
 
@@ -45,14 +47,67 @@ public:
     static void Describe(Fields<Rigidbody>& f);
 };
 
+// Colliders are kept between steps with their world bounds, which are worked out again only
+// for a collider whose transform (or one above it) changed, and binned on the ground plane, so
+// a body meets only the colliders near it: a step costs the bodies and their neighbourhoods,
+// not the whole world.
 class PhysicsWorld {
 public:
     static constexpr float kGravity = -9.81f;
+    PhysicsWorld();
     void Step(Scene& scene, float dt);
-    void Reset() { contacts_.clear(); }
+    void Reset();  // a new scene: nothing is known of it yet
 
 private:
+    static constexpr int kPoseDepth = 4;  // transforms compared up the tree; deeper ones are always recomputed
+    // What a collider's world bounds are made of, compared bit for bit; what every step reads
+    // of each collider comes first, in as few cache lines as may be.
+    struct Level {
+        const Transform* transform;
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    struct Pose {
+        Vector3 center, size;
+        int levels = 0;
+        bool deep = false;  // the tree goes on above the last level kept
+        Level level[kPoseDepth];
+        bool Matches(const BoxCollider& c) const;  // the collider is still where this pose has it
+    };
+    struct Entry {
+        BoxCollider* collider = nullptr;
+        Pose pose;
+        Bounds bounds;
+        std::uint64_t order = 0;  // creation order
+        bool mover = false;       // on a body, or under one: it moves during the step itself
+        Ref<BoxCollider> ref;
+    };
+    struct BodyEntry {
+        Ref<Rigidbody> ref;
+        Rigidbody* body = nullptr;
+    };
+
     std::set<std::pair<std::uint64_t, std::uint64_t>> contacts_;  // object serials, ordered pair
+    std::uint64_t sceneId_ = 0;
+    std::uint64_t removals_ = 0;          // the scene's count when colliders were last checked for being gone
+    std::uint64_t seenSerial_ = 0;        // components up to this one are known
+    std::uint64_t nextOrder_ = 1;
+    std::vector<Entry> entries_;          // by slot
+    std::vector<int> freeSlots_;
+    std::vector<int> movers_;             // slots of colliders that move with a body
+    std::vector<BodyEntry> bodies_;       // creation order
+    bool bodiesChanged_ = false;
+    UniformGrid grid_;
+    std::vector<int> candidates_;
+
+    void Discover(Scene& scene);
+    void Refresh(const Scene& scene);
+    void Place(int slot);
+    static Pose PoseOf(const BoxCollider& c);
+    bool Usable(const Entry& e) const;
+    // Usable colliders whose bounds may overlap the ground rectangle, in creation order, with
+    // the bounds of those that move with a body worked out again.
+    const std::vector<int>& Near(const Bounds& area, float margin);
 };
 
 }  // namespace fw

@@ -32,13 +32,10 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
 }
 
 Camera* Camera::Main() {
-    Camera* found = nullptr;
-    Engine::Current().ActiveScene().ForEachComponent([&](Component& c) {
-        if (found) return;
-        if (auto* cam = dynamic_cast<Camera*>(&c); cam && cam->enabled && cam->gameObject().ActiveInHierarchy())
-            found = cam;
-    });
-    return found;
+    return static_cast<Camera*>(Engine::Current().ActiveScene().FirstComponent([](Component& c) {
+        auto* cam = dynamic_cast<Camera*>(&c);
+        return cam && cam->enabled && cam->gameObject().ActiveInHierarchy();
+    }));
 }
 
 void Camera::Describe(Fields<Camera>& f) {

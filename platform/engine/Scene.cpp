@@ -1,10 +1,15 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace fw {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+namespace {
+std::atomic<std::uint64_t> g_nextSceneId{1};
+}  // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)), id_(g_nextSceneId++) {}
 
 Scene::~Scene() { DestroyEverything(); }
 
@@ -21,6 +26,7 @@ void Scene::RegisterComponent(Component& component) {
     component.serial_ = nextSerial_++;
     component.createdFrame_ = frame_;
     components_.push_back(&component);
+    updating_.push_back(&component);
     pendingStart_.push_back(&component);
 }
 
@@ -56,20 +62,23 @@ GameObject* Scene::Find(std::string_view name) const {
         GameObject* o = FindPath(name);
         return o && o->ActiveInHierarchy() ? o : nullptr;
     }
-    for (GameObject* root : Roots())
-        if (GameObject* found = FindInTree(*root, [&](GameObject& o) { return o.name == name; })) return found;
-    return nullptr;
+    GameObject* found = nullptr;
+    AnyRoot([&](GameObject& root) { return (found = FindInTree(root, [&](GameObject& o) { return o.name == name; })); });
+    return found;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    for (GameObject* root : Roots())
-        if (GameObject* found = FindInTree(*root, [&](GameObject& o) { return o.tag == tag; })) return found;
-    return nullptr;
+    GameObject* found = nullptr;
+    AnyRoot([&](GameObject& root) { return (found = FindInTree(root, [&](GameObject& o) { return o.tag == tag; })); });
+    return found;
 }
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* root : Roots()) FindAllInTree(*root, [&](GameObject& o) { return o.tag == tag; }, out);
+    AnyRoot([&](GameObject& root) {
+        FindAllInTree(root, [&](GameObject& o) { return o.tag == tag; }, out);
+        return false;
+    });
     return out;
 }
 
@@ -128,13 +137,18 @@ void Scene::RunStarts(long frame) {
 }
 
 void Scene::RunUpdates() {
-    const size_t count = components_.size();
+    // Most components of a big world (cells, colliders, meshes) have no Update: after their
+    // first call they leave the list, so a frame costs what updates, not what exists.
+    const size_t count = updating_.size();
+    bool someEmpty = false;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         if (!c->started_ || c->destroyQueued_ || !c->enabled) continue;
         if (!c->owner_->ActiveInHierarchy()) continue;
         RunGuarded(*c, "Update", [c] { c->Update(); });
+        someEmpty |= c->updateIsEmpty_;
     }
+    if (someEmpty) std::erase_if(updating_, [](const Component* c) { return c->updateIsEmpty_; });
 }
 
 void Scene::Destroy(GameObject* object, double delaySeconds) {
@@ -214,7 +228,9 @@ void Scene::FinishDestroy(std::vector<GameObject*>& objects, std::vector<Compone
     // be freed (whatever was added to it meanwhile) and nothing that waits for the next round.
     for (Component* c : components) c->KillToken();
     for (GameObject* o : objects) o->KillTokens();
+    if (!objects.empty() || !components.empty()) ++removals_;
     std::erase_if(components_, [](Component* c) { return !c->Alive(); });
+    std::erase_if(updating_, [](Component* c) { return !c->Alive(); });
     std::erase_if(pendingStart_, [](Component* c) { return !c->Alive(); });
     for (Component* c : components) {
         auto& list = c->owner_->components_;
@@ -246,7 +262,9 @@ void Scene::DestroyEverything() {
         }
     }
     for (const auto& o : objects_) o->KillTokens();
+    ++removals_;
     components_.clear();
+    updating_.clear();
     pendingStart_.clear();
     doomedObjects_.clear();
     doomedComponents_.clear();

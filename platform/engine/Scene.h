@@ -2,6 +2,7 @@
 // destruction phases.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <queue>
@@ -21,6 +22,10 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
+    // Unique among the scenes this process makes, even one made where a gone one lived.
+    std::uint64_t Id() const { return id_; }
+    // Grows each time components are freed: while it stays, every component seen is still there.
+    std::uint64_t Removals() const { return removals_; }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
 
@@ -60,6 +65,24 @@ public:
         for (Component* c : components_)
             if (!c->destroyQueued_) f(*c);
     }
+    // The first live component, in creation order, the predicate accepts; null for none.
+    template <class F>
+    Component* FirstComponent(F&& pred) const {
+        for (Component* c : components_)
+            if (!c->destroyQueued_ && pred(*c)) return c;
+        return nullptr;
+    }
+    // The same over only the components made after the given creation serial (0: all), giving
+    // back the newest serial there is, so a caller can keep its own list of some kind up to date
+    // without looking at every component again.
+    template <class F>
+    std::uint64_t ForEachComponentSince(std::uint64_t serial, F&& f) const {
+        auto it = std::upper_bound(components_.begin(), components_.end(), serial,
+                                   [](std::uint64_t s, const Component* c) { return s < c->serial_; });
+        for (; it != components_.end(); ++it)
+            if (!(*it)->destroyQueued_) f(**it);
+        return components_.empty() ? serial : std::max(serial, components_.back()->serial_);
+    }
 
 private:
     struct Delayed {
@@ -71,8 +94,11 @@ private:
     };
 
     std::string name_;
+    std::uint64_t id_;
+    std::uint64_t removals_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order
+    std::vector<Component*> updating_;                  // creation order: those that may have an Update
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
@@ -84,6 +110,13 @@ private:
     int building_ = 0;
     bool tearingDown_ = false;
 
+    // Calls f on each live root in creation order until it returns true; true when one did.
+    template <class F>
+    bool AnyRoot(F&& f) const {
+        for (const auto& o : objects_)
+            if (!o->transform().Parent() && !o->destroyQueued_ && f(*o)) return true;
+        return false;
+    }
     void QueueObject(GameObject& object);
     void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
     void FinishDestroy(std::vector<GameObject*>& objects, std::vector<Component*>& components);

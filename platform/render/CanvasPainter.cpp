@@ -52,7 +52,43 @@ CanvasPainter::CanvasPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, Fon
     : renderer_(renderer), sprites_(sprites), fonts_(fonts), texts_(kKeepSeconds, kMaxCachedPixels) {}
 
 void CanvasPainter::Paint(const Scene& scene, const Letterbox& box, double now) {
-    for (const GameObject* root : scene.Roots()) {
+    Prepare(scene, box, now);
+    Draw();
+}
+
+void CanvasPainter::Draw() {
+    for (const Command& c : commands_) {
+        switch (c.kind) {
+            case Command::Kind::Sprite:
+                SDL_SetTextureAlphaMod(c.sprite.texture, c.color.a);
+                sprites_.Draw(c.sprite, c.area);
+                break;
+            case Command::Kind::Fill:
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRectF(renderer_, &c.area);
+                break;
+            case Command::Kind::Text:
+                SDL_SetTextureAlphaMod(c.text, c.color.a);
+                SDL_RenderCopy(renderer_, c.text, nullptr, &c.at);
+                break;
+        }
+    }
+}
+
+void CanvasPainter::Prepare(const Scene& scene, const Letterbox& box, double now) {
+    commands_.clear();
+    signature_ = {};
+    // The roots that carry a canvas, in the scene's order of roots (their creation order), found
+    // from the scene's canvases rather than by asking every root of a big world.
+    roots_.clear();
+    for (const Canvas* canvas : canvases_.Follow(scene)) {
+        const GameObject& o = canvas->gameObject();
+        if (!canvas->DestroyQueued() && !o.transform().Parent() && !o.DestroyQueued()) roots_.push_back(&o);
+    }
+    std::sort(roots_.begin(), roots_.end(), [](const GameObject* a, const GameObject* b) { return a->Serial() < b->Serial(); });
+    roots_.erase(std::unique(roots_.begin(), roots_.end()), roots_.end());
+    for (const GameObject* root : roots_) {
         const Canvas* canvas = root->GetComponent<Canvas>();
         if (canvas && canvas->enabled) PaintTree(*root, box, now);
     }
@@ -77,19 +113,23 @@ void CanvasPainter::PaintImage(const Image& image, Color color, const PixelRect&
     const SDL_Color c = ToBytes(color);
     if (c.a == 0 || rect.w < 1 || rect.h < 1) return;
     const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
+    for (const float v : {dst.x, dst.y, dst.w, dst.h}) signature_.Add(v);
+    for (const Uint8 v : {c.r, c.g, c.b, c.a}) signature_.Add(v);
     if (!image.sprite.empty()) {
-        const SpriteImage sprite = sprites_.Get(image.sprite, static_cast<int>(std::lround(rect.w)),
-                                                static_cast<int>(std::lround(rect.h)), c, now);
+        const int w = static_cast<int>(std::lround(rect.w)), h = static_cast<int>(std::lround(rect.h));
+        const SpriteImage sprite = sprites_.Get(image.sprite, w, h, c, now);
         if (sprite.texture) {
-            SDL_SetTextureAlphaMod(sprite.texture, c.a);
-            sprites_.Draw(sprite, dst);
+            // The texture is the sprite made at this size in this tint.
+            signature_.Add(image.sprite);
+            signature_.Add(w);
+            signature_.Add(h);
+            commands_.push_back({Command::Kind::Sprite, sprite, nullptr, dst, {}, c});
             return;
         }
     }
     // No sprite, or one that cannot be shown: the plain rectangle of the colour.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(renderer_, &dst);
+    signature_.Add(0);
+    commands_.push_back({Command::Kind::Fill, {}, nullptr, dst, {}, c});
 }
 
 void CanvasPainter::PaintText(const Text& text, const PixelRect& rect, float pixelsPerUnit, double now) {
@@ -123,8 +163,10 @@ void CanvasPainter::PaintText(const Text& text, const PixelRect& rect, float pix
     const float y = rect.y + (rect.h - entry->height) / 2;
     // Whole pixels: a glyph texture drawn at a fraction of a pixel would blur.
     const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), entry->width, entry->height};
-    SDL_SetTextureAlphaMod(entry->texture, c.a);
-    SDL_RenderCopy(renderer_, entry->texture, nullptr, &dst);
+    // The texture is the text made at this size, wrap, alignment and colour.
+    signature_.Add(text.text);
+    for (const int v : {pixels, wrap, align, rgb, int{c.a}, dst.x, dst.y, dst.w, dst.h}) signature_.Add(v);
+    commands_.push_back({Command::Kind::Text, {}, entry->texture, {}, dst, c});
 }
 
 SDL_Surface* CanvasPainter::RenderText(const std::string& text, int pixels, int wrap, int align, SDL_Color color) {

@@ -18,13 +18,35 @@ FramePainter::FramePainter(SDL_Renderer* renderer, const ResourceStore& resource
     : renderer_(renderer), sprites_(renderer, resources), world_(renderer, sprites_), canvas_(renderer, sprites_, fonts_) {}
 
 void FramePainter::Paint(Engine& engine) {
+    Prepare(engine);
+    Draw();
+}
+
+bool FramePainter::Prepare(Engine& engine) {
     // The main camera is looked up on the current engine, so it must be the one drawn.
     assert(&Engine::Current() == &engine);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     box_ = Letterbox::Fit(w, h);
     const double now = engine.Clock().unscaledElapsed;
+    Scene& scene = engine.ActiveScene();
+    world_.Prepare(scene, Camera::Main(), box_, kBackdrop, now);
+    canvas_.Prepare(scene, box_, now);
+    sprites_.Evict(now);  // what this frame uses was marked used just now, so it stays
+    canvas_.Evict(now);
+    FrameSignature signature;
+    signature.Add(w);
+    signature.Add(h);
+    signature.Add(world_.Signature());
+    signature.Add(canvas_.Signature());
+    const bool changed = !prepared_ || signature.Value() != lastSignature_;
+    lastSignature_ = signature.Value();
+    prepared_ = true;
+    return changed;
+}
 
+void FramePainter::Draw() {
+    const int w = box_.OutputWidth(), h = box_.OutputHeight();
     SDL_RenderSetClipRect(renderer_, nullptr);
     const PixelRect& vp = box_.Viewport();
     // Only the bars: the viewport is painted over whole right after, and filling a phone-sized
@@ -42,13 +64,9 @@ void FramePainter::Paint(Engine& engine) {
 
     const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w), static_cast<int>(vp.h)};
     SDL_RenderSetClipRect(renderer_, &clip);
-    Scene& scene = engine.ActiveScene();
-    world_.Paint(scene, Camera::Main(), box_, kBackdrop, now);
-    canvas_.Paint(scene, box_, now);
+    world_.Draw();
+    canvas_.Draw();
     SDL_RenderSetClipRect(renderer_, nullptr);
-
-    sprites_.Evict(now);
-    canvas_.Evict(now);
 }
 
 }  // namespace fw

@@ -22,6 +22,11 @@ public:
     // Draws the engine's active scene over the renderer's whole output. Caches are kept on the
     // engine's unscaled clock, so a paused game keeps its textures and frees the stale ones.
     void Paint(Engine& engine);
+    // Paint in two halves. Prepare works the frame out and says whether it would look different
+    // from the last one prepared (or the output changed size); Draw then draws it. A window
+    // whose picture stands still need not draw it again.
+    bool Prepare(Engine& engine);
+    void Draw();
 
     const Letterbox& LastBox() const { return box_; }
     const FontLibrary& Fonts() const { return fonts_; }
@@ -35,6 +40,8 @@ private:
     WorldPainter world_;
     CanvasPainter canvas_;
     Letterbox box_;
+    std::uint64_t lastSignature_ = 0;
+    bool prepared_ = false;
 };
 
 }  // namespace fw

@@ -11,14 +11,11 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Scene.h"
+#include "platform/render/AudioDevice.h"
 
 namespace fw {
 namespace {
 
-constexpr int kFrequency = 44100;
-constexpr int kChannels = 2;
-constexpr int kChunkBytes = 2048;
-constexpr const char* kSilentDriver = "dummy";
 constexpr const char* kExtensions[] = {".ogg", ".wav", ".mp3", ".flac"};
 
 // A clip path from a scene may only name a file under Audio/ inside the resources.
@@ -43,35 +40,14 @@ const AudioSource* SceneMusic(const Scene& scene) {
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(std::string resourceRoot) : root_(std::move(resourceRoot)) { open_ = OpenDevice(); }
+MusicPlayer::MusicPlayer(std::string resourceRoot, AudioDevice& device) : root_(std::move(resourceRoot)), device_(device) {}
 
-MusicPlayer::~MusicPlayer() {
-    Stop();
-    if (open_) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-}
+MusicPlayer::~MusicPlayer() { Stop(); }
 
-bool MusicPlayer::OpenDevice() {
-    auto attempt = []() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) == 0) return true;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    };
-    if (attempt()) return true;
-    const std::string first = SDL_GetError();
-    // A machine without a sound card still runs the game; the dummy device plays into nothing.
-    // Overriding, because a driver named in the environment would otherwise win again.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentDriver, SDL_HINT_OVERRIDE);
-    if (attempt()) return true;
-    Log::Write("music is off: no sound device (" + first + "; the silent driver: " + SDL_GetError() + ")");
-    return false;
-}
+bool MusicPlayer::Audible() const { return device_.Ready(); }
 
 void MusicPlayer::Follow(const Scene& scene) {
-    if (!open_) return;
+    if (!device_.Ready()) return;  // what the scene wants is looked at again once the device is open
     const AudioSource* source = SceneMusic(scene);
     const std::string wanted = source ? source->clip : std::string();
     if (wanted != wanted_) {
@@ -89,7 +65,7 @@ void MusicPlayer::Follow(const Scene& scene) {
     }
 }
 
-int MusicPlayer::MixerVolume() const { return open_ ? Mix_VolumeMusic(-1) : 0; }
+int MusicPlayer::MixerVolume() const { return Audible() ? Mix_VolumeMusic(-1) : 0; }
 
 void MusicPlayer::Stop() {
     if (music_) {

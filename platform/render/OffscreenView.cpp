@@ -17,6 +17,7 @@ struct OffscreenView::Impl {
     SDL_Renderer* renderer = nullptr;
     std::optional<FramePainter> painter;  // made on the first Draw, with that engine's resources
     std::uint64_t engineId = 0;           // the engine the painter was made for
+    bool changed = false;
 
     ~Impl() {
         painter.reset();  // its textures belong to the renderer
@@ -42,7 +43,8 @@ void OffscreenView::Draw(Engine& engine) {
         impl_->painter.emplace(impl_->renderer, engine.Resources());
         impl_->engineId = engine.Id();
     }
-    impl_->painter->Paint(engine);
+    impl_->changed = impl_->painter->Prepare(engine);
+    impl_->painter->Draw();
 }
 
 Picture OffscreenView::Read() const {
@@ -78,6 +80,8 @@ bool OffscreenView::FontReady() const { return impl_->painter && impl_->painter-
 bool OffscreenView::FontProvides(const std::string& utf8) const {
     return impl_->painter && impl_->painter->Fonts().Provides(utf8);
 }
+
+bool OffscreenView::LastDrawChanged() const { return impl_->changed; }
 
 std::size_t OffscreenView::CachedTextures() const { return impl_->painter ? impl_->painter->CachedTextures() : 0; }
 

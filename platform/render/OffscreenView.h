@@ -41,6 +41,9 @@ public:
     bool FontProvides(const std::string& utf8) const;  // the font has real glyphs for all of it
     std::size_t CachedTextures() const;
     int FacesDrawn() const;                   // world faces in the last picture
+    // Whether the last picture differs from the one before it, as the window tells it without
+    // drawing (it draws no frame that would look like the one on screen).
+    bool LastDrawChanged() const;
 
 private:
     struct Impl;

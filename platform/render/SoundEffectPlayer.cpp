@@ -5,17 +5,12 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SoundEffects.h"
+#include "platform/render/AudioDevice.h"
 
 namespace fw {
 namespace {
 
 constexpr int kChannels = 16;  // enough for a fast tapper over a chime and a stage fanfare
-
-bool MixerOpen() {
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    return Mix_QuerySpec(&frequency, &format, &channels) != 0;
-}
 
 // Only plain names: a request can never reach a file outside Audio/Sfx.
 bool SafeName(const std::string& name) {
@@ -26,19 +21,23 @@ bool SafeName(const std::string& name) {
 
 }  // namespace
 
-SoundEffectPlayer::SoundEffectPlayer(std::string resourceRoot) : root_(std::move(resourceRoot)) {
-    if (MixerOpen()) Mix_AllocateChannels(kChannels);
-}
+SoundEffectPlayer::SoundEffectPlayer(std::string resourceRoot, AudioDevice& device)
+    : root_(std::move(resourceRoot)), device_(device) {}
 
 SoundEffectPlayer::~SoundEffectPlayer() {
-    if (MixerOpen()) Mix_HaltChannel(-1);
+    if (device_.Ready()) Mix_HaltChannel(-1);
     for (auto& [name, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
 }
 
 void SoundEffectPlayer::PlayQueued() {
     const std::vector<std::string> names = SoundEffects::TakeQueued();
-    if (names.empty() || !MixerOpen()) return;
+    // Asking the mixer while the worker thread still opens it would race with that open.
+    if (names.empty() || !device_.Ready()) return;
+    if (!channelsSet_) {
+        Mix_AllocateChannels(kChannels);
+        channelsSet_ = true;
+    }
     const int volume = static_cast<int>(std::lround(SoundEffects::Volume() * MIX_MAX_VOLUME));
     if (volume <= 0) return;
     for (const std::string& name : names) {

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/render/AudioDevice.h"
 #include "platform/render/FramePainter.h"
 #include "platform/render/MusicPlayer.h"
 #include "platform/render/OffscreenView.h"
@@ -22,8 +25,13 @@ namespace fw {
 namespace {
 
 constexpr float kMaxFrameTime = 0.1f;  // a stall (a dragged window, a breakpoint) is not a leap in the game
+constexpr int kDefaultRefreshRate = 60;  // frames a second where the display does not say
+constexpr double kStillRedrawSeconds = 1;  // a picture standing still is drawn again this often all the same
 constexpr int kMinWidth = 270, kMinHeight = 600;
 constexpr const char* kScreenshotStem = "screenshot-";
+// Taken while the program's statics are made, just before main: the start the first frame's
+// delay is logged against.
+const auto kProgramStart = std::chrono::steady_clock::now();
 
 // The first free "screenshot-N.png" in the folder, so F12 never overwrites an earlier one.
 // A folder whose entries cannot be looked up ends the search at once: saving there then fails
@@ -48,43 +56,76 @@ bool SaveOutput(SDL_Renderer* renderer, const std::string& path) {
     return saved;
 }
 
-// The video subsystem for as long as the window lives. Without a display SDL settles on its
-// offscreen driver, whose window nobody would see: that counts as no display, unless that
-// driver is asked for by name (SDL_VIDEODRIVER=offscreen, for counted runs on a server).
-class Video {
-public:
-    Video() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        if (!ok_) return;
+// SDL's video, started on first use and kept for the rest of the process: stopping it and
+// starting it again (to check for a display, then for the window) loses the X connection now
+// and then, and the game would then say there is no display. Without a display SDL settles on
+// its offscreen driver, whose window nobody would see: that counts as no display, unless that
+// driver is asked for by name (SDL_VIDEODRIVER=offscreen, for counted runs on a server). The
+// answer, and the reason when it is no, are kept with it.
+struct VideoState {
+    bool ok = false;
+    std::string error;
+};
+
+const VideoState& Video() {
+    static const VideoState state = [] {
+        VideoState v;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            v.error = SDL_GetError();
+            return v;
+        }
         const std::string driver = SDL_GetCurrentVideoDriver();
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
         if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            SDL_SetError("no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen for an unseen window)");
-            ok_ = false;
+            v.error = "no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen for an unseen window)";
+            return v;
         }
-    }
-    ~Video() {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    Video(const Video&) = delete;
-    Video& operator=(const Video&) = delete;
-    bool Ok() const { return ok_; }
+        v.ok = true;
+        return v;
+    }();
+    return state;
+}
 
-private:
-    bool ok_;
-};
+// The offscreen driver's OpenGL window presents into a buffer nobody shows, and that present
+// waits for nothing: the driver then queues every frame's drawing behind the last, and its
+// memory grows by the size of a frame's commands each frame. Where that is so, the window
+// finishes the frame's drawing after presenting it, as a present to a screen would. The
+// renderer in use is logged, since it decides how the game draws.
+using GlFinish = void (*)();
+GlFinish UnpacedGlFinish(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    const std::string name = info.name ? info.name : "";
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    Log::WriteToFile("window: drawing with the " + name + " renderer on the " + driver + " video driver");
+    if (name.rfind("opengl", 0) != 0 || driver != "offscreen") return nullptr;
+    return reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+}
+
+// Frames a second the display shows, so a present that does not wait for the screen (no vsync:
+// a software renderer, a virtual display) still draws no more often than that.
+int RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return kDefaultRefreshRate;
+    return mode.refresh_rate;
+}
 
 }  // namespace
 
-bool WindowAvailable() { return Video().Ok(); }
+bool WindowAvailable() { return Video().ok; }
 
 int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()> beforeFrame) {
     // ---- Initialization
-    Video video;
-    if (!video.Ok()) {
-        Log::Write(std::string("no window: ") + SDL_GetError());
+    if (!Video().ok) {
+        Log::Write("no window: " + Video().error);
         return kWindowUnavailable;
     }
+    // The sound device opens while the window and its first frames are made: music starts a
+    // moment after the first picture instead of holding it back.
+    AudioDevice audio;
+    if (options.music) audio.OpenInBackground();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           std::max(options.width, kMinWidth), std::max(options.height, kMinHeight),
@@ -105,18 +146,26 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
         return kWindowUnavailable;
     }
 
+    const GlFinish finishGl = UnpacedGlFinish(renderer);
     int code = kWindowClosed;
     {
         FramePainter painter(renderer, engine.Resources());
         std::optional<MusicPlayer> music;
-        if (options.music) music.emplace(engine.Resources().Root());
-        SoundEffectPlayer effects(engine.Resources().Root());
+        if (options.music) music.emplace(engine.Resources().Root(), audio);
+        SoundEffectPlayer effects(engine.Resources().Root(), audio);
         UrlLauncher launcher;
         auto previousOpener = std::move(engine.urlOpener);
         engine.urlOpener = [&launcher](const std::string& url) { launcher.Open(url); };
         WindowInput input;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
+        // Counted runs (screenshots, tests) go as fast as they can; play keeps to the display.
+        const bool paced = options.frames <= 0;
+        const Uint64 frameTicks = static_cast<Uint64>(ticksPerSecond / RefreshRate(window));
+        Uint64 frameStart = last, lastDrawn = last;
+        const Uint64 stillRedrawTicks = static_cast<Uint64>(ticksPerSecond * kStillRedrawSeconds);
+        bool redraw = true;
+        int framesDrawn = 0;
         int frames = 0;
 
         // ---- Loop
@@ -127,6 +176,10 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
             input.SetLayout(Letterbox::Fit(pw, ph), ww > 0 ? float(pw) / ww : 1.f, wh > 0 ? float(ph) / wh : 1.f);
             bool screenshot = false;
             for (SDL_Event event; SDL_PollEvent(&event);) {
+                // Shown, uncovered, resized, or a lost device: what was on screen may be gone.
+                if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                    event.type == SDL_RENDER_DEVICE_RESET)
+                    redraw = true;
                 const WindowAction action = input.Handle(event, engine.Input());
                 if (action == WindowAction::Quit) running = false;
                 if (action == WindowAction::Screenshot) screenshot = true;
@@ -143,13 +196,32 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
             effects.PlayQueued();
             launcher.Reap();
 
-            painter.Paint(engine);
-            if (screenshot) SaveOutput(renderer, NextScreenshotPath(engine.Config().dataDir));
-            if (options.frames > 0 && frames >= options.frames) {
-                if (counted && !SaveOutput(renderer, options.screenshotPath)) code = kScreenshotFailed;
-                running = false;
+            // A frame that would look like the one on screen is not drawn again while play keeps
+            // to the display: a still menu then costs its simulation, not its pixels.
+            const bool changed = painter.Prepare(engine);
+            const bool finalFrame = options.frames > 0 && frames >= options.frames;
+            const Uint64 drawnAgo = SDL_GetPerformanceCounter() - lastDrawn;
+            if (!paced || changed || redraw || screenshot || finalFrame || drawnAgo > stillRedrawTicks) {
+                painter.Draw();
+                if (screenshot) SaveOutput(renderer, NextScreenshotPath(engine.Config().dataDir));
+                if (finalFrame && counted && !SaveOutput(renderer, options.screenshotPath)) code = kScreenshotFailed;
+                SDL_RenderPresent(renderer);
+                if (finishGl) finishGl();
+                lastDrawn = SDL_GetPerformanceCounter();
+                redraw = false;
+                ++framesDrawn;
             }
-            SDL_RenderPresent(renderer);
+            if (finalFrame) running = false;
+            if (paced) {
+                // What is left of the frame is slept, so a still screen leaves the processor be.
+                const Uint64 spent = SDL_GetPerformanceCounter() - frameStart;
+                if (spent < frameTicks) SDL_Delay(static_cast<Uint32>((frameTicks - spent) * 1000 / static_cast<Uint64>(ticksPerSecond)));
+                frameStart = SDL_GetPerformanceCounter();
+            }
+            if (frames == 1 && framesDrawn == 1) {
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+                Log::WriteToFile("window: first frame shown " + std::to_string(std::lround(ms)) + " ms after the start");
+            }
             if (engine.quitRequested) running = false;
         }
         engine.urlOpener = std::move(previousOpener);

@@ -32,12 +32,16 @@ constexpr int kWindowUnavailable = 3;  // no display or no renderer (logged); no
 constexpr int kScreenshotFailed = 4;   // a counted run could not write its screenshot (logged)
 
 // Opens the window and runs the engine's active scene until the window is closed or
-// Application::Quit() is called. beforeFrame, when set, runs before every engine frame (the
+// Application::Quit() is called. Play keeps to the display's rate (60 frames a second where it
+// does not say) even without vsync, and a frame that would look like the one on screen is not
+// drawn again, so a still screen costs little; counted runs go flat out and draw every frame.
+// The sound device opens beside the first frames, so music may start a moment after them. beforeFrame, when set, runs before every engine frame (the
 // autoplay bot's hook). F12 saves a PNG into the persistent data directory. While it runs,
 // Application::OpenURL hands http(s) addresses to xdg-open.
 int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()> beforeFrame = {});
 
-// Whether a window can be opened here (a display and a video driver answer).
+// Whether a window can be opened here (a display and a video driver answer). SDL's video is
+// started by the first call and kept for the rest of the process, RunWindow's included.
 bool WindowAvailable();
 
 // Draws the engine's active scene as it is now into a width × height PNG with the software

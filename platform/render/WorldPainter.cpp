@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <numbers>
+#include <string>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rendering.h"
@@ -29,6 +31,11 @@ constexpr float kGuardBand = 2;
 constexpr float kPlaneTolerance = 1e-3f;   // world units: a mark this close above a face lies on it
 constexpr float kMinSpanWidth = 96;        // average row length (pixels) from which rows beat triangles
 constexpr int kMaxClipped = 12;            // a quad cut by five planes has at most nine corners
+constexpr float kScreenBin = 64;           // pixels: the largest side of a bin marks find their faces through
+constexpr float kMinScreenBin = 4;
+// Passing an object over by its bounds must never drop a face the clipping would have kept:
+// the bounds are widened by this share, and by this many units, against rounding.
+constexpr float kCullSlack = 1e-3f;
 
 struct ClipVertex {
     Vector3 p;   // view space
@@ -84,7 +91,27 @@ struct WorldPainter::View {
     float halfWidth, halfHeight;
 };
 
-WorldPainter::WorldPainter(SDL_Renderer* renderer, SpriteLibrary& sprites) : renderer_(renderer), sprites_(sprites) {}
+WorldPainter::WorldPainter(SDL_Renderer* renderer, SpriteLibrary& sprites)
+    : renderer_(renderer), sprites_(sprites), screen_(kScreenBin), screenBin_(kScreenBin) {}
+
+// Whether no face of the mesh can survive the clipping: its corners all lie within half its
+// scale's length of its position, so a ball that big wholly past one clipping plane (or so far
+// that every face centre is past the far one) has nothing to draw.
+bool WorldPainter::OutOfView(const MeshRenderer& mesh, const View& view) const {
+    const Transform& t = mesh.transform();
+    const Vector3 s = t.LossyScale();
+    const Vector3 c = view.toView * (t.Position() - view.position);
+    const float r = 0.5f * std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+    if (!std::isfinite(r) || !Finite(c)) return false;  // left to the checks made face by face
+    const float slack = kCullSlack * (r + std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + 1);
+    const float reach = r + slack;
+    if (c.z + reach < view.nearClip || c.z - reach > view.farClip) return true;
+    // The guard band's planes through the eye: distance·|normal| = g·z ∓ x·focal.
+    const float gx = kGuardBand * view.halfWidth, gy = kGuardBand * view.halfHeight;
+    const float nx = std::sqrt(gx * gx + view.focal * view.focal), ny = std::sqrt(gy * gy + view.focal * view.focal);
+    return gx * c.z - c.x * view.focal < -reach * nx || gx * c.z + c.x * view.focal < -reach * nx ||
+           gy * c.z - c.y * view.focal < -reach * ny || gy * c.z + c.y * view.focal < -reach * ny;
+}
 
 float WorldPainter::Shade(Vector3 normal) {
     return std::min(1.f, kAmbient + kDiffuse * std::max(0.f, Vector3::Dot(normal, kTowardsLight)));
@@ -92,17 +119,29 @@ float WorldPainter::Shade(Vector3 normal) {
 
 void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop,
                          double now) {
+    Prepare(scene, camera, box, backdrop, now);
+    Draw();
+}
+
+void WorldPainter::Prepare(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop,
+                           double now) {
     facesDrawn_ = 0;
+    signature_ = {};
+    faces_.clear();
+    corners_.clear();
+    viewCorners_.clear();
+    drawOrder_.clear();
     const PixelRect& vp = box.Viewport();
-    const SDL_Color bg = ToBytes(camera ? camera->background : backdrop);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    const SDL_FRect area{vp.x, vp.y, vp.w, vp.h};
-    SDL_RenderFillRectF(renderer_, &area);
+    viewport_ = vp;
+    background_ = ToBytes(camera ? camera->background : backdrop);
+    for (const float v : {vp.x, vp.y, vp.w, vp.h}) signature_.Add(v);
+    for (const Uint8 c : {background_.r, background_.g, background_.b}) signature_.Add(c);
+    drawsWorld_ = false;
     if (!camera || vp.w <= 0 || vp.h <= 0) return;
 
     const Transform& eye = camera->transform();
     if (!Finite(eye.Position()) || !Finite(eye.Rotation())) return;
+    drawsWorld_ = true;
     const float fov = std::clamp(camera->fieldOfView, kMinFov, kMaxFov) * std::numbers::pi_v<float> / 180.f;
     View view{eye.Position(),
               eye.Rotation().Inverse(),
@@ -114,19 +153,25 @@ void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterb
               vp.w / 2,
               vp.h / 2};
 
-    faces_.clear();
-    corners_.clear();
-    viewCorners_.clear();
-    scene.ForEachComponent([&](Component& c) {
-        auto* mesh = dynamic_cast<MeshRenderer*>(&c);
-        if (mesh && mesh->enabled && mesh->visible && !mesh->gameObject().DestroyQueued() &&
-            mesh->gameObject().ActiveInHierarchy())
+    for (const MeshRenderer* mesh : meshes_.Follow(scene)) {
+        if (mesh->enabled && mesh->visible && !mesh->DestroyQueued() && !mesh->gameObject().DestroyQueued() &&
+            mesh->gameObject().ActiveInHierarchy() && !OutOfView(*mesh, view))
             Collect(*mesh, view, now);
-    });
+    }
     std::sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
     PlaceDecals();
+    facesDrawn_ = static_cast<int>(faces_.size());
+}
+
+void WorldPainter::Draw() {
+    const PixelRect& vp = viewport_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+    const SDL_FRect area{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRectF(renderer_, &area);
+    if (!drawsWorld_) return;
 
     // Faces are batched for the triangle rasteriser while they share a texture and blending.
     // Opaque plain faces draw without blending (a software renderer blends a triangle through
@@ -154,7 +199,6 @@ void WorldPainter::Paint(const Scene& scene, const Camera* camera, const Letterb
         for (int i = 1; i + 1 < f.count; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
     }
     Flush(current, currentBlended);
-    facesDrawn_ = static_cast<int>(faces_.size());
 }
 
 void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double now) {
@@ -166,8 +210,11 @@ void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double no
     // A transform broken by a NaN would reach the rasteriser as garbage coordinates.
     if (!Finite(position) || !Finite(scale) || !Finite(rotation)) return;
     SDL_Texture* texture = nullptr;
-    if (!mesh.material.sprite.empty())
+    std::uint64_t picture = 0;  // what the texture is made from, for the frame's signature
+    if (!mesh.material.sprite.empty()) {
         texture = sprites_.Get(mesh.material.sprite, kFaceTexturePixels, kFaceTexturePixels, kUntinted, now).texture;
+        if (texture) picture = std::hash<std::string>{}(mesh.material.sprite) | 1;
+    }
 
     // A cube's faces lie half a unit out along their normals; the quad lies through the origin.
     auto emit = [&](const LocalFace& f, float offset, bool decal) {
@@ -184,7 +231,7 @@ void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double no
         const float light = Shade(normal);
         const SDL_Color color{ColorByte(base.r / 255.f * light), ColorByte(base.g / 255.f * light),
                               ColorByte(base.b / 255.f * light), base.a};
-        AddFace(view, corners, color, texture, decal);
+        AddFace(view, corners, color, texture, decal, picture);
     };
 
     if (mesh.mesh == Mesh::Quad) {
@@ -197,7 +244,7 @@ void WorldPainter::Collect(const MeshRenderer& mesh, const View& view, double no
 }
 
 void WorldPainter::AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture,
-                           bool decal) {
+                           bool decal, std::uint64_t picture) {
     ClipVertex a[kMaxClipped], b[kMaxClipped];
     constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     Vector3 centre;
@@ -234,6 +281,16 @@ void WorldPainter::AddFace(const View& view, const Vector3 (&world)[4], SDL_Colo
         face.bottom = std::max(face.bottom, at.y);
     }
     faces_.push_back(face);
+    // Everything drawn follows from these: the order comes from the corners and depths.
+    signature_.Add(picture);
+    signature_.Add(static_cast<int>(decal));
+    for (const Uint8 c : {color.r, color.g, color.b, color.a}) signature_.Add(c);
+    for (int i = face.first; i < face.first + face.count; ++i) {
+        const SDL_Vertex& v = corners_[i];
+        for (const float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y, viewCorners_[i].x,
+                              viewCorners_[i].y, viewCorners_[i].z})
+            signature_.Add(f);
+    }
 }
 
 bool WorldPainter::Behind(const Face& face, const Face& plane) const {
@@ -244,25 +301,100 @@ bool WorldPainter::Behind(const Face& face, const Face& plane) const {
 
 void WorldPainter::PlaceDecals() {
     // Everything else keeps its centre order; each mark goes after the last face it lies on or
-    // above and before the first face that stands over it, among those it overlaps on screen.
+    // above and before the first face that stands over it, among those it overlaps on screen
+    // (marks placed before it included).
+    //
+    // The order is kept as the other faces (base_) each with the marks placed just before it,
+    // the last list holding those after all of them; a place in it is a pair (list, index),
+    // ordered as pairs are, with a base face at the end of its own list. A mark only meets the
+    // faces the screen's bins give for its rectangle.
     drawOrder_.clear();
-    for (int i = 0; i < static_cast<int>(faces_.size()); ++i)
-        if (!faces_[i].decal) drawOrder_.push_back(i);
+    base_.clear();
+    bool anyDecal = false;
+    for (int i = 0; i < static_cast<int>(faces_.size()); ++i) {
+        if (!faces_[i].decal) base_.push_back(i);
+        else anyDecal = true;
+    }
+    if (!anyDecal) {
+        drawOrder_ = base_;
+        return;
+    }
+    const int lists = static_cast<int>(base_.size()) + 1;
+    if (static_cast<int>(before_.size()) < lists) before_.resize(lists);
+    for (int b = 0; b < lists; ++b) before_[b].clear();
+    anchor_.assign(faces_.size(), -1);
+    std::vector<int> listOf(faces_.size(), -1);  // a base face's own list
+    // Bins about as big as a face, so each meets a few faces however many the view holds.
+    double extent = 0;
+    for (const int f : base_) extent += std::max(faces_[f].right - faces_[f].left, faces_[f].bottom - faces_[f].top);
+    const float bin = std::clamp(base_.empty() ? kScreenBin : static_cast<float>(2 * extent / base_.size()), kMinScreenBin, kScreenBin);
+    if (bin != screenBin_) {
+        screen_ = UniformGrid(bin);
+        screenBin_ = bin;
+    }
+    screen_.Clear();
+    auto rectOf = [](const Face& f) { return GridRect{f.left, f.top, f.right, f.bottom}; };
+    for (int b = 0; b + 1 < lists; ++b) {
+        listOf[base_[b]] = b;
+        screen_.Insert(base_[b], rectOf(faces_[base_[b]]));
+    }
+    using Place = std::pair<int, int>;
+    constexpr int kAtEnd = std::numeric_limits<int>::max();
+    auto placeOf = [&](int face) -> Place {
+        if (!faces_[face].decal) return {listOf[face], kAtEnd};
+        const std::vector<int>& list = before_[anchor_[face]];
+        return {anchor_[face], static_cast<int>(std::find(list.begin(), list.end(), face) - list.begin())};
+    };
+    // The gap just after a face and just before one, as (list, index to insert at).
+    auto gapAfter = [&](int face) -> Place {
+        const Place p = placeOf(face);
+        return p.second == kAtEnd ? Place{p.first + 1, 0} : Place{p.first, p.second + 1};
+    };
+    auto gapBefore = [&](int face) -> Place {
+        const Place p = placeOf(face);
+        return p.second == kAtEnd ? Place{p.first, static_cast<int>(before_[p.first].size())} : p;
+    };
+
     for (int d = 0; d < static_cast<int>(faces_.size()); ++d) {
         const Face& mark = faces_[d];
         if (!mark.decal) continue;
-        int after = -1, before = static_cast<int>(drawOrder_.size()), byCentre = before;
-        for (int k = 0; k < static_cast<int>(drawOrder_.size()); ++k) {
-            const Face& other = faces_[drawOrder_[k]];
-            if (byCentre == static_cast<int>(drawOrder_.size()) && other.depth < mark.depth) byCentre = k;
+        // By centres: before the first face nearer the camera. Marks placed before this one are
+        // as far or farther (they come first in centre order), so only base faces decide it.
+        const auto firstNearer = std::partition_point(base_.begin(), base_.end(),
+                                                      [&](int f) { return !(faces_[f].depth < mark.depth); });
+        const int nearer = static_cast<int>(firstNearer - base_.begin());
+        const Place byCentre{nearer, static_cast<int>(before_[nearer].size())};
+        int after = -1, before = -1;  // faces
+        Place afterAt{}, beforeAt{};
+        near_.clear();
+        screen_.Query(rectOf(mark), near_);
+        for (const int k : near_) {
+            const Face& other = faces_[k];
             if (other.right < mark.left || other.left > mark.right || other.bottom < mark.top || other.top > mark.bottom)
                 continue;
-            if (Behind(other, mark)) after = k;
-            else if (Behind(mark, other)) before = std::min(before, k);
+            if (Behind(other, mark)) {
+                const Place p = placeOf(k);
+                if (after < 0 || p > afterAt) after = k, afterAt = p;
+            } else if (Behind(mark, other)) {
+                const Place p = placeOf(k);
+                if (before < 0 || p < beforeAt) before = k, beforeAt = p;
+            }
         }
         // Contradicting neighbours (a mark through a wall): the centre order decides.
-        const int at = after < before ? std::clamp(byCentre, after + 1, before) : byCentre;
-        drawOrder_.insert(drawOrder_.begin() + at, d);
+        Place at = byCentre;
+        if (after < 0 || before < 0 || afterAt < beforeAt) {
+            const Place low = after < 0 ? Place{0, 0} : gapAfter(after);
+            const Place high = before < 0 ? Place{lists - 1, static_cast<int>(before_[lists - 1].size())} : gapBefore(before);
+            at = std::clamp(byCentre, low, high);
+        }
+        std::vector<int>& list = before_[at.first];
+        list.insert(list.begin() + at.second, d);
+        anchor_[d] = at.first;
+        screen_.Insert(d, rectOf(mark));
+    }
+    for (int b = 0; b < lists; ++b) {
+        drawOrder_.insert(drawOrder_.end(), before_[b].begin(), before_[b].end());
+        if (b + 1 < lists) drawOrder_.push_back(base_[b]);
     }
 }
 

@@ -4,6 +4,10 @@
 // lying on other faces (footprints on road cells), which centres alone would sort wrongly: each
 // is drawn after the faces beneath it and before those standing over it.
 //
+// What costs a frame is what is in view: objects wholly outside the view are passed over by
+// their bounds before any face is made, and a mark meets only the faces near it on screen,
+// found through a grid of bins.
+//
 // Meshes, in the object's local space (scaled by LossyScale, turned by Rotation, placed at
 // Position; the camera looks along its local +z with +y up, as game code expects):
 //   Cube: the unit cube centred on the origin, corners at ±0.5.
@@ -15,9 +19,14 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/engine/ComponentList.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/UniformGrid.h"
+#include "platform/render/FrameSignature.h"
 #include "platform/render/Letterbox.h"
 
 namespace fw {
@@ -34,7 +43,12 @@ public:
     // The camera's background over the viewport, then the scene's meshes through it; without
     // a camera only the given backdrop colour.
     void Paint(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop, double now);
-    int FacesDrawn() const { return facesDrawn_; }  // in the last Paint
+    // Paint in two halves: what to draw and in what order, then the drawing. Between them,
+    // Signature() tells this frame from another: equal only when they would look the same.
+    void Prepare(const Scene& scene, const Camera* camera, const Letterbox& box, const Color& backdrop, double now);
+    void Draw();
+    std::uint64_t Signature() const { return signature_.Value(); }
+    int FacesDrawn() const { return facesDrawn_; }  // in the last Prepare
 
     // Brightness of a face whose outward normal is the given unit vector (world space).
     static float Shade(Vector3 normal);
@@ -62,9 +76,24 @@ private:
     std::vector<int> indices_;
     std::vector<SDL_Rect> spans_;
     int facesDrawn_ = 0;
+    FrameSignature signature_;
+    PixelRect viewport_{};
+    SDL_Color background_{};
+    bool drawsWorld_ = false;
+    ComponentList<MeshRenderer> meshes_;
+    // Placing the marks: the other faces in draw order, the marks placed just before each of
+    // them (the last list: after all), and the bins over the screen.
+    std::vector<int> base_;
+    std::vector<std::vector<int>> before_;
+    std::vector<int> anchor_;          // by face: the list a placed mark is in
+    UniformGrid screen_;
+    float screenBin_;
+    std::vector<int> near_;
 
+    bool OutOfView(const MeshRenderer& mesh, const View& view) const;
     void Collect(const MeshRenderer& renderer, const View& view, double now);
-    void AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture, bool decal);
+    void AddFace(const View& view, const Vector3 (&world)[4], SDL_Color color, SDL_Texture* texture, bool decal,
+                 std::uint64_t picture);
     void PlaceDecals();
     bool Behind(const Face& face, const Face& plane) const;  // all of face on the far side of plane
     void Flush(SDL_Texture* texture, bool blended);

@@ -147,5 +147,39 @@ TEST_F(PhysicsTest, StaticAndKinematicBoxesStayWhereCodePutsThem) {
     EXPECT_TRUE(rb().grounded);
 }
 
+// Colliders are remembered between steps: whatever game code does to one in between (moving it
+// or what it hangs from, turning it off, destroying it) and wherever it lies, far or huge, the
+// next step sees it as it is now.
+TEST_F(PhysicsTest, AStepSeesEveryColliderAsGameCodeLeftIt) {
+    Build(1);
+    GameObject* holder = fx.Spawn(R"(<Object name="Holder" position="40,0,0">
+  <Object name="Shelf" position="0,-3,0"><BoxCollider size="2,1,2"/><TestContactLog/></Object></Object>)");
+    GameObject* floor = fx.ActiveScene().Find("Floor");
+    fx.Step(3);
+    ASSERT_TRUE(rb().grounded);
+
+    floor->transform().localPosition.x = 100;  // moved away by code: nothing under the body now
+    fx.Step();
+    EXPECT_FALSE(rb().grounded);
+    floor->transform().localPosition.x = 0;
+    fx.Step(2);
+    EXPECT_TRUE(rb().grounded);
+
+    // The shelf hangs from a parent far away; moving the parent brings it under the body.
+    holder->transform().localPosition = {0, 0, 0};
+    floor->GetComponent<BoxCollider>()->enabled = false;
+    fx.Step(120);
+    EXPECT_TRUE(rb().grounded);
+    EXPECT_FLOAT_EQ(y(), -2.f);
+    EXPECT_THAT(Touched("Body"), ElementsAre("Floor", "Floor", "Shelf"));  // the floor came back: a new contact
+
+    // A destroyed collider holds nothing, and a huge one far off-centre still does.
+    fx.Spawn(R"(<Object name="Plain" position="-5000,-50,300"><BoxCollider size="20000,1,20000"/></Object>)");
+    Destroy(holder);
+    fx.Step(240);
+    EXPECT_TRUE(rb().grounded);
+    EXPECT_FLOAT_EQ(y(), -49.f);
+}
+
 }  // namespace
 }  // namespace fw

@@ -1,11 +1,17 @@
 // The scene's music follows its AudioSource, and a missing sound device or clip costs nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
+#include "platform/render/AudioDevice.h"
 #include "platform/render/MusicPlayer.h"
 #include "tests/support/TestEngine.h"
 
@@ -15,13 +21,17 @@ namespace {
 TEST(MusicPlayer, PlaysTheScenesClipAndFollowsItsVolumeAndClipEveryFrame) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here, and no noise from its driver
     TestEngine t;
-    MusicPlayer music(SourceResources());
-    ASSERT_TRUE(music.Audible());
-    music.Follow(t.ActiveScene());
-    EXPECT_EQ(music.Playing(), "");
-
+    AudioDevice device;
+    MusicPlayer music(SourceResources(), device);
     GameObject* player = t.Spawn(R"(<Object name="Music"><AudioSource clip="Audio/Menu" volume="0.5"/></Object>)");
     auto* source = player->GetComponent<AudioSource>();
+    // The window opens the device while it draws; until it is open the music waits, silently.
+    music.Follow(t.ActiveScene());
+    EXPECT_EQ(music.Playing(), "");
+    EXPECT_EQ(music.MixerVolume(), 0);
+    device.OpenInBackground();
+    ASSERT_TRUE(device.Wait());
+    ASSERT_TRUE(music.Audible());
     music.Follow(t.ActiveScene());
     EXPECT_EQ(music.Playing(), "Audio/Menu");
     EXPECT_EQ(music.MixerVolume(), 64);
@@ -62,16 +72,53 @@ TEST(MusicPlayer, PlaysTheScenesClipAndFollowsItsVolumeAndClipEveryFrame) {
     EXPECT_EQ(music.Playing(), "");
 }
 
-TEST(MusicPlayer, AMachineWhoseSoundDeviceFailsFallsBackToTheSilentDriver) {
+TEST(AudioDevice, AMachineWhoseSoundDeviceFailsFallsBackToTheSilentDriver) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = before ? before : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
-        MusicPlayer music(SourceResources());
-        EXPECT_TRUE(music.Audible());
+        Log::Capture log;
+        AudioDevice device;
+        EXPECT_TRUE(device.Open());
+        EXPECT_FALSE(log.Contains("sounds are off"));
     }
     if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(AudioDevice, WhatTheSoundLibrariesPrintWhileItOpensGoesToTheLogFileNotTheTerminal) {
+    // ALSA on a machine without a card prints a screenful while it looks for one.
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    TempDir dir;
+    const std::string logFile = dir.Path() + "/forkway.log";
+    Log::SetFile(logFile);
+    std::fflush(stderr);
+    std::FILE* terminal = std::tmpfile();
+    const int kept = dup(STDERR_FILENO);
+    dup2(fileno(terminal), STDERR_FILENO);
+    {
+        AudioDevice device;
+        EXPECT_TRUE(device.Open());
+        Log::Write("a line of the game's own");
+    }
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+    Log::SetFile("");
+    std::rewind(terminal);
+    std::string shown;
+    for (char buffer[1024]; std::fgets(buffer, sizeof buffer, terminal);) shown += buffer;
+    std::fclose(terminal);
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+
+    EXPECT_EQ(shown, "a line of the game's own\n");
+    std::ifstream in(logFile);
+    std::stringstream logged;
+    logged << in.rdbuf();
+    EXPECT_NE(logged.str().find("a line of the game's own"), std::string::npos);
 }
 
 }  // namespace

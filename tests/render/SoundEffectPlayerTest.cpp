@@ -7,7 +7,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SoundEffects.h"
-#include "platform/render/MusicPlayer.h"
+#include "platform/render/AudioDevice.h"
 #include "platform/render/SoundEffectPlayer.h"
 #include "tests/support/TestEngine.h"
 
@@ -17,9 +17,9 @@ namespace {
 TEST(SoundEffectPlayer, PlaysEveryEffectTheGameNamesAndSkipsBadNamesAndSilence) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TestEngine t;
-    MusicPlayer music(SourceResources());  // opens the mixer the effects share
-    ASSERT_TRUE(music.Audible());
-    SoundEffectPlayer effects(SourceResources());
+    AudioDevice device;
+    ASSERT_TRUE(device.Open());
+    SoundEffectPlayer effects(SourceResources(), device);
     Log::Capture log;
     SoundEffects::TakeQueued();
     SoundEffects::SetVolume(0.5f);

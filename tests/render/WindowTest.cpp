@@ -4,7 +4,14 @@
 
 #include <SDL_image.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -44,6 +51,26 @@ Picture LoadPng(const std::string& file) {
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(png);
     return p;
+}
+
+const std::string kForkway = std::string(FORKWAY_BINARY_DIR) + "/app/forkway";
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Runs a command and gives back what it printed (standard output and error) and its exit code.
+std::pair<std::string, int> RunCommand(const std::string& command) {
+    std::string text;
+    FILE* out = popen((command + " 2>&1").c_str(), "r");
+    if (!out) return {"cannot start " + command, -1};
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    const int status = pclose(out);
+    return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 class Window : public ::testing::Test {
@@ -156,6 +183,84 @@ TEST_F(Window, F12IntoADataFolderThatCannotBeReadIsLoggedAndPlayGoesOn) {
     EXPECT_EQ(code, kWindowClosed);
     EXPECT_EQ(frame, 3);
     EXPECT_TRUE(log.Contains("screenshot not saved")) << "the player learns why no picture appeared";
+}
+
+TEST_F(Window, TheGameOpensItsWindowOnEveryStart) {
+    // Whether a start finds the display is decided once per process, so only fresh processes
+    // show it: each start checks for a display, opens the window and draws a frame.
+    if (!std::filesystem::exists(kForkway)) GTEST_SKIP() << "the forkway program is not built";
+    constexpr int kStarts = 20;
+    constexpr auto kTimeLimit = std::chrono::seconds(8);
+    const auto begin = std::chrono::steady_clock::now();
+    int starts = 0;
+    for (; starts < kStarts && std::chrono::steady_clock::now() - begin < kTimeLimit; ++starts) {
+        // The leak checker of a sanitizer build would blame the system libraries' start-up on
+        // the program's exit code; this test asks only whether the window opened.
+        const auto [text, code] = RunCommand("SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + kForkway +
+                                             " --data-dir '" + t.data.Path() + "' --screenshot '" + t.data.Path() +
+                                             "/start.png' --frames 1");
+        ASSERT_EQ(code, 0) << "start " << starts + 1 << " failed: " << text;
+    }
+    EXPECT_GE(starts, 5) << "too few starts in the time to tell";
+}
+
+TEST_F(Window, MemoryStaysFlatOverThousandsOfFramesOnEveryRenderer) {
+    // Every renderer this video driver offers draws a still scene (cubes, a mark, a HUD) for a
+    // few thousand frames (fewer on a slow machine: each has a time limit); what the process
+    // holds after the first frames must not grow. A process keeps one video driver, so the
+    // offscreen one (OpenGL presenting into nothing) is checked by this same test in a child
+    // process.
+    constexpr int kWarmFrames = 60, kFrames = 2000, kMinMeasured = 100;
+    constexpr auto kTimeLimit = std::chrono::milliseconds(2000);
+    constexpr long kAllowedGrowthKb = 16 * 1024;  // a leak of a few kB a frame shows well past it
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while, so resident size tells nothing";
+#endif
+    const char* child = std::getenv("FORKWAY_WINDOW_MEMORY_CHILD");
+    if (!child) {
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const auto [text, code] = RunCommand("FORKWAY_WINDOW_MEMORY_CHILD=1 SDL_VIDEODRIVER=offscreen '" + self +
+                                      "' --gtest_filter=Window.MemoryStaysFlatOverThousandsOfFramesOnEveryRenderer");
+        EXPECT_EQ(code, 0) << "on the offscreen video driver:\n" << text;
+    }
+    t.Spawn(kScene);
+    for (const char* part : {R"(<Object name="Camera" position="0,5,-7" rotation="35,0,0"><Camera/></Object>)",
+                             R"(<Object name="Cube" rotation="0,30,0"><MeshRenderer color="0.9,0.2,0.2,1"/></Object>)",
+                             R"(<Object name="Floor" position="0,-0.5,0" scale="6,1,6"><MeshRenderer color="0.8,0.8,0.7,1"/></Object>)",
+                             R"(<Object name="Mark" position="1,0.01,-1"><MeshRenderer mesh="Quad" color="0.2,0.2,0.2,0.6"/></Object>)"})
+        t.Spawn(part);
+    std::set<std::string> tried;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, info.name);
+        WindowOptions o = Counted(kFrames);
+        o.width = 270;
+        o.height = 600;
+        o.vsync = false;
+        long warm = 0, last = 0;
+        int frame = 0;
+        const auto begin = std::chrono::steady_clock::now();
+        Log::Capture log;
+        EXPECT_EQ(RunWindow(*t.engine, o, [&] {
+                      if (++frame == kWarmFrames) warm = ResidentKilobytes();
+                      last = ResidentKilobytes();
+                      if (std::chrono::steady_clock::now() - begin > kTimeLimit) {
+                          SDL_Event quit{};
+                          quit.type = SDL_QUIT;
+                          SDL_PushEvent(&quit);
+                      }
+                  }),
+                  kWindowClosed);
+        // A renderer that cannot be made here falls back to another, already measured.
+        if (!log.Contains(std::string("the ") + info.name + " renderer") || !tried.insert(info.name).second) continue;
+        EXPECT_GE(frame, kWarmFrames + kMinMeasured) << info.name << " renderer: too few frames in the time to tell";
+        EXPECT_LT(last - warm, kAllowedGrowthKb) << info.name << " renderer on the " << SDL_GetCurrentVideoDriver()
+                                                 << " video driver: " << warm << " kB after " << kWarmFrames
+                                                 << " frames, " << last << " kB after " << frame;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    EXPECT_FALSE(tried.empty());
 }
 
 }  // namespace

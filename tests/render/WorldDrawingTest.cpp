@@ -81,6 +81,28 @@ TEST_F(WorldDrawing, WhatIsHiddenBehindOrOutsideTheCameraIsNotDrawn) {
     }
 }
 
+TEST_F(WorldDrawing, OneViewFollowsWhatIsMadeDestroyedAndMovedFromFrameToFrame) {
+    t.Spawn(kCamera);
+    GameObject* red = t.Spawn(Cube("", kRed));
+    EXPECT_GT(CountLit(Draw(), kRed), 500);
+    Destroy(red);
+    t.Step();
+    GameObject* green = t.Spawn(Cube("", kGreen));
+    Picture p = Draw();
+    EXPECT_EQ(CountLit(p, kRed), 0);
+    const int green0 = CountLit(p, kGreen);
+    EXPECT_GT(green0, 500);
+    green->transform().localPosition.x = 100;
+    EXPECT_EQ(CountLit(Draw(), kGreen), 0);
+    green->transform().localPosition.x = 0;
+    EXPECT_EQ(CountLit(Draw(), kGreen), green0);
+    // Far to the side by its centre, yet big enough to reach over the right half of the view.
+    green->transform().localPosition.x = 19.5f;
+    green->transform().localScale = {40, 1, 40};
+    p = Draw();
+    EXPECT_GT(Count(p, {kWidth * 3 / 4, 0, kWidth / 4, kHeight}, [](Rgb px) { return Lit(px, kGreen); }), 1000);
+}
+
 TEST_F(WorldDrawing, ASlabFromBehindTheCameraToFarAheadIsCutAtTheNearPlane) {
     // Its corners behind the camera would project mirrored across the screen if not cut.
     t.Spawn(kCamera);
