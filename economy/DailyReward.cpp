@@ -1,5 +1,6 @@
 #include "economy/DailyReward.h"
 
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -105,10 +106,10 @@ void DailyReward::Load() {
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
-    if (xmlNodeList.size() > static_cast<std::size_t>(kCapacity - 1)) {
-        Log::Write(kLogPrefix + "more than " + NumberText::Int(kCapacity - 1) + " gifts; the rest are not read");
-        xmlNodeList.resize(kCapacity - 1);
-    }
+    ListBound gifts(xml.path, "gifts", kCapacity - 1);
+    std::size_t kept = 0;
+    while (kept < xmlNodeList.size() && gifts.Admit()) ++kept;
+    xmlNodeList.resize(kept);
     StartTime.fill(NeverClaimed());
     const DateTime now = Time::Now();
     bool changed = false;

@@ -6,6 +6,7 @@
 #include "economy/FortuneManager.h"
 #include "economy/ResultControl.h"
 #include "economy/RewardManager.h"
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -119,12 +120,10 @@ void GainCode::Load() {
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    ListBound codes(xml.path, "codes", kCapacity - 1);
     for (const pugi::xml_node& node : xmlNodeList) {
         if (std::strcmp(node.name(), kCodeElement) != 0) continue;
-        if (TotalCode == kCapacity - 1) {
-            Log::Write(kLogPrefix + "more than " + NumberText::Int(kCapacity - 1) + " codes; the rest are not read");
-            break;
-        }
+        if (!codes.Admit()) break;
         const int id = ++TotalCode;
         elements_[id] = node;
         CodeUsed[id] = ReadText(node, "Used") != kNotUsed;

@@ -6,6 +6,7 @@
 #include "economy/FortuneManager.h"
 #include "economy/RewardManager.h"
 #include "foundation/Achievement.h"
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
@@ -131,14 +132,16 @@ void ShopManager::Load() {
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
     const char* element = kRoot;
+    ListBound items(xml.path, "items", kCapacity - 1);
     try {
         for (const pugi::xml_node& node : xmlNodeList) {
             element = node.name();
             if (Named(node, kBuyTotalElement)) BuyTotal = ReadInt64(xml, node, "Amount");
             if (!Named(node, kShopElement)) continue;
-            if (ShopTotal == kCapacity - 1) {
-                Log::Write(kLogPrefix + std::string("more than ") + NumberText::Int(kCapacity - 1) +
-                           " items; the rest are not sold");
+            // Full: the rest are logged once and not read. Not break: the purchase count may come
+            // after them. Only items for sale take a place.
+            if (items.Taken() == items.Limit()) {
+                items.Admit();
                 continue;
             }
             Shop item;
@@ -154,6 +157,7 @@ void ShopManager::Load() {
                            " is negative; the item is not sold");
                 continue;
             }
+            items.Admit();
             S[++ShopTotal] = item;
         }
     } catch (const SaveFormatError& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "endless_run/UltimateGameControl.h"
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -120,7 +121,10 @@ float* EffectManager::MultiplierNamed(std::string_view name) {
 void EffectManager::LoadCatalogue() {
     catalogue_.clear();
     SaveDocument table = SaveStore::Current().OpenTable(kCatalogueTable);
+    // Every effect's recalculation walks the catalogue: a hand-grown table must not slow it.
+    ListBound rows(table.name, "catalogue entries");
     for (const pugi::xml_node& row : table.Children("EffectCatalogue")) {
+        if (!rows.Admit()) break;
         CatalogueEntry entry;
         entry.Name = ReadText(row, "Name");
         entry.Intro = ReadText(row, "Intro");
@@ -140,16 +144,13 @@ void EffectManager::LoadEffects() {
     TotalBuffEffect = TotalDebuffEffect = 0;
     xml = SaveStore::Current().Open(kDocument);
     xmlNodeList = xml.Children(kDocument);
-    int beyond = 0;
+    ListBound buffs(xml.path, "buffs", kEffects - 1), debuffs(xml.path, "debuffs", kEffects - 1);
     for (const pugi::xml_node& child : xmlNodeList) {
         const std::string_view name = child.name();
         const bool buff = name == "Buff";
         if (!buff && name != "Debuff") continue;
         int& total = buff ? TotalBuffEffect : TotalDebuffEffect;
-        if (total == kEffects - 1) {
-            ++beyond;
-            continue;
-        }
+        if (!(buff ? buffs : debuffs).Admit()) continue;  // the other side may still have room
         int amount = 0;
         try {
             amount = ReadInt(xml, child, "Amount");
@@ -165,9 +166,6 @@ void EffectManager::LoadEffects() {
         e.Name = ReadText(child, "Name");
         e.Amount = amount;
     }
-    if (beyond > 0)
-        Log::Write(std::string(kDocument) + ": " + NumberText::Int(beyond) + " effects beyond the " +
-                   NumberText::Int(kEffects - 1) + " of each side are not read");
 }
 
 void EffectManager::Describe(Fields<EffectManager>& f) {
