@@ -46,12 +46,6 @@ Dispatch DispatchOf(const std::string& type, float value) {
     if (type == kLottery || type == kFortune) return {type, value, 0};
     return {"", 0, 0};
 }
-
-void SetAttribute(pugi::xml_node node, const char* name, const char* value) {
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a) a = node.append_attribute(name);
-    a.set_value(value);
-}
 }  // namespace
 
 // ---- First frame
@@ -162,10 +156,10 @@ bool GainCode::MarkUsed(int id, bool used) {
     pugi::xml_node element = elements_[id];
     const std::string before = ReadText(element, "Used");
     const bool hadAttribute = static_cast<bool>(element.attribute("Used"));
-    SetAttribute(element, "Used", used ? kUsedText : kNotUsed);
+    WriteText(element, "Used", used ? kUsedText : kNotUsed);
     if (!SaveStore::Current().Save(xml)) {
         if (hadAttribute)
-            SetAttribute(element, "Used", before.c_str());
+            WriteText(element, "Used", before);
         else
             element.remove_attribute("Used");
         return false;

@@ -47,11 +47,6 @@ float ReadValue(const SaveDocument& doc, const pugi::xml_node& node, const char*
     return static_cast<float>(ReadInt(doc, node, attribute));
 }
 
-void SetAttribute(pugi::xml_node node, const char* name, const std::string& value) {
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a) a = node.append_attribute(name);
-    a.set_value(value.c_str());
-}
 }  // namespace
 
 // ---- Creation
@@ -184,12 +179,12 @@ void ShopManager::CountPurchase() {
     bool written = false;
     for (pugi::xml_node& node : xmlNodeList)
         if (Named(node, kBuyTotalElement)) {
-            SetAttribute(node, "Amount", NumberText::Int(BuyTotal));
+            WriteInt(node, "Amount", BuyTotal);
             written = true;
         }
     if (!written && xml.readable) {
         pugi::xml_node node = xml.Root(kRoot).append_child(kBuyTotalElement);
-        SetAttribute(node, "Amount", NumberText::Int(BuyTotal));
+        WriteInt(node, "Amount", BuyTotal);
         xmlNodeList.push_back(node);
     }
     // The count only feeds achievements: a purchase already paid and granted stands even when

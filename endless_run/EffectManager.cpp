@@ -1,6 +1,7 @@
 #include "endless_run/EffectManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "endless_run/UltimateGameControl.h"
 #include "foundation/ListBound.h"
@@ -56,10 +57,15 @@ void EffectManager::ConfirmChoose() {
         Log::Write("EffectManager: a choice needs one buff and one debuff; nothing is stacked");
         return;
     }
+    // A count read at the int's top stays there: one more would wrap below zero, which the
+    // next load refuses.
+    auto stack = [](Effect& e) {
+        if (e.Amount < std::numeric_limits<int>::max()) ++e.Amount;
+    };
     for (int i = 1; i <= TotalBuffEffect; ++i)
-        if (BE[i].Name == BuffEffect.Name) ++BE[i].Amount;
+        if (BE[i].Name == BuffEffect.Name) stack(BE[i]);
     for (int i = 1; i <= TotalDebuffEffect; ++i)
-        if (DE[i].Name == DebuffEffect.Name) ++DE[i].Amount;
+        if (DE[i].Name == DebuffEffect.Name) stack(DE[i]);
     ClearChoose();
     SaveData();
     ReCalculate();
@@ -97,9 +103,9 @@ void EffectManager::SaveData() {
     for (pugi::xml_node child : xmlNodeList) {
         const std::string_view name = child.name();
         if (name == "Buff" && buff < TotalBuffEffect) {
-            child.attribute("Amount").set_value(NumberText::Int(BE[++buff].Amount).c_str());
+            WriteInt(child, "Amount", BE[++buff].Amount);
         } else if (name == "Debuff" && debuff < TotalDebuffEffect) {
-            child.attribute("Amount").set_value(NumberText::Int(DE[++debuff].Amount).c_str());
+            WriteInt(child, "Amount", DE[++debuff].Amount);
         }
     }
     SaveStore::Current().Save(xml);
