@@ -10,6 +10,7 @@
 #include "foundation/SaveStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/XmlDepth.h"
 #include "platform/time/DateTime.h"
 
 namespace fw {
@@ -36,6 +37,12 @@ OldFile ReadOld(SaveStore& store, const char* name, const char* root, pugi::xml_
         Log::Write(path + ": not migrated: " +
                    (parsed ? std::string("no root element ") + root : std::string(parsed.description())) +
                    "; the file is kept as it is");
+        return OldFile::Unreadable;
+    }
+    // Deeper than the store reads: unreadable to it, so kept like any unreadable save.
+    if (const pugi::xml_node deep = FirstElementDeeperThan(xml, SaveStore::kMaxNesting)) {
+        Log::Write(path + ": not migrated: <" + deep.name() + "> is nested deeper than " +
+                   std::to_string(SaveStore::kMaxNesting) + " elements; the file is kept as it is");
         return OldFile::Unreadable;
     }
     return OldFile::Read;

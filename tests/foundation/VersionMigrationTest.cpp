@@ -192,6 +192,24 @@ TEST_F(VersionMigrationTest, MissingFilesAreSkippedAndUnreadableOnesKeptByteForB
     EXPECT_TRUE(std::filesystem::exists(fx.DataFile("LevelReward"))) << "level rewards are always rewritten";
 }
 
+TEST_F(VersionMigrationTest, AnOldFileNestedDeeperThanTheStoreReadsIsKeptByteForByte) {
+    const struct {
+        const char* name;
+        bool (*fix)(SaveStore&);
+    } documents[] = {{"DecorationData", FixDecoration}, {"LevelReward", FixLevelReward}, {"BoxData", FixBox},
+                     {"CodeData", FixCode}, {"GodWeaponBag", FixGodWeaponBag}};
+    std::string deep;
+    for (int i = 0; i < SaveStore::kMaxNesting; ++i) deep += "<Deep>";
+    for (int i = 0; i < SaveStore::kMaxNesting; ++i) deep += "</Deep>";
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name);
+        const std::string old = std::string("<") + d.name + ">" + deep + "</" + d.name + ">";
+        Write(d.name, old);
+        EXPECT_FALSE(d.fix(SaveStore::Current())) << "cut short: runs again next time";
+        EXPECT_EQ(Read(d.name), old);
+    }
+}
+
 TEST_F(VersionMigrationTest, AMigrationCutShortLeavesTheOldVersionSoItRunsAgain) {
     OldSaveFolder();
     auto files = std::make_shared<test::FaultyFileOps>();
