@@ -41,11 +41,11 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
 
 struct Case {
     const char* document;
-    std::string text;          // the whole file
-    const char* component;     // the owner, spawned alone
-    const char* entries;       // as the log line names them
+    std::string text;       // the whole file
+    const char* component;  // the owner, spawned alone
+    const char* entries;    // as the log line names them
     int limit;
-    const char* element;       // the entries' element, counted in the file after the save
+    const char* element;  // the entries' element, counted in the file after the save
     // Entries the owner took, and whether it read what follows them; its document to save.
     std::function<int(GameObject&)> taken;
     std::function<bool(GameObject&)> readPastThem;
@@ -60,21 +60,24 @@ T& Owner(GameObject& o) {
 TEST(DocumentLists, HandGrownListsAreBoundedWithOneLineAndKeptInTheFile) {
     const Case cases[] = {
         {"ShopData",
-         "<ShopData>\n" + Repeated(R"(<Shop Name="item #" Type="Fortune" Description="" Cost="1" Value1="1" Value2=""/>)", kWritten) +
+         "<ShopData>\n" +
+             Repeated(R"(<Shop Name="item #" Type="Fortune" Description="" Cost="1" Value1="1" Value2=""/>)",
+                      kWritten) +
              R"(<BuyTotal Amount="7"/></ShopData>)",
          "ShopManager", "items", ShopManager::kCapacity - 1, "<Shop ",
          [](GameObject& o) { return Owner<ShopManager>(o).ShopTotal; },
          [](GameObject& o) { return Owner<ShopManager>(o).BuyTotal == 7; },
          [](GameObject& o) -> SaveDocument& { return Owner<ShopManager>(o).xml; }},
-        {"CodeData", "<CodeData>\n" + Repeated(R"(<Code Content="CODE#" Type="Fortune" Value="1" Used="0"/>)", kWritten) + "</CodeData>",
+        {"CodeData",
+         "<CodeData>\n" + Repeated(R"(<Code Content="CODE#" Type="Fortune" Value="1" Used="0"/>)", kWritten) +
+             "</CodeData>",
          "GainCode", "codes", GainCode::kCapacity - 1, "<Code ",
          [](GameObject& o) { return Owner<GainCode>(o).TotalCode; },
          [](GameObject&) { return true; },  // nothing follows the codes
          [](GameObject& o) -> SaveDocument& { return Owner<GainCode>(o).xml; }},
         {"RewardRecord", "<RewardRecord>\n" + Repeated(R"(<Reward Time="0"/>)", kWritten) + "</RewardRecord>",
          "DailyReward", "gifts", DailyReward::kCapacity - 1, "<Reward ",
-         [](GameObject& o) { return Owner<DailyReward>(o).TotalReward; },
-         [](GameObject&) { return true; },
+         [](GameObject& o) { return Owner<DailyReward>(o).TotalReward; }, [](GameObject&) { return true; },
          [](GameObject& o) -> SaveDocument& { return Owner<DailyReward>(o).xml; }},
         {"EffectData",
          "<EffectData>\n" + Repeated(R"(<Buff Name="梅尔罗斯の第一书" Amount="1"/>)", kWritten) +
@@ -93,7 +96,8 @@ TEST(DocumentLists, HandGrownListsAreBoundedWithOneLineAndKeptInTheFile) {
         std::filesystem::create_directories(env.data.Path() + "/Data");
         std::ofstream(env.DataFile(c.document), std::ios::binary) << c.text;
         Log::Capture log;
-        GameObject* o = env.Spawn(std::string("<Object name=\"") + c.component + "\"><" + c.component + "/></Object>");
+        GameObject* o =
+            env.Spawn(std::string("<Object name=\"") + c.component + "\"><" + c.component + "/></Object>");
         ASSERT_NE(o, nullptr);
         env.Step();  // the codes load at their first frame
 
@@ -101,9 +105,10 @@ TEST(DocumentLists, HandGrownListsAreBoundedWithOneLineAndKeptInTheFile) {
         EXPECT_TRUE(c.readPastThem(*o)) << "what follows the extra entries was not read";
         const std::string file = env.DataFile(c.document);
         const std::string bound = ": more than " + std::to_string(c.limit) + " " + c.entries;
-        EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
-                                [&](const std::string& l) { return l.find(file + bound) != std::string::npos; }),
-                  1);
+        EXPECT_EQ(
+            std::count_if(log.Lines().begin(), log.Lines().end(),
+                          [&](const std::string& l) { return l.find(file + bound) != std::string::npos; }),
+            1);
         EXPECT_LE(log.Lines().size(), 2u) << "the extra entries flood the log";
 
         ASSERT_TRUE(SaveStore::Current().Save(c.owned(*o)));

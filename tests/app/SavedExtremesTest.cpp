@@ -28,10 +28,10 @@ namespace {
 struct Case {
     const char* what;
     const char* document;
-    const char* text;       // the file before
-    const char* component;  // its owner, spawned alone
-    std::function<void(GameObject&)> act;             // pushes a value and makes the owner save
-    std::function<bool(GameObject&)> readsBack;       // the owner, spawned again over the file
+    const char* text;                            // the file before
+    const char* component;                       // its owner, spawned alone
+    std::function<void(GameObject&)> act;        // pushes a value and makes the owner save
+    std::function<bool(GameObject&)> readsBack;  // the owner, spawned again over the file
 };
 
 template <class T>
@@ -85,8 +85,9 @@ TEST(SavedExtremes, WhatTheOwnerWritesAtTheLimitsItsNextLoadReads) {
              const FortuneManager& fm = Owner<FortuneManager>(o);
              return fm.xml.readable && fm.Fortune == INT_MAX && fm.Total == INT64_MAX;
          }},
-        {"advertisement points at the int's top", "VIPData", R"(<VIPData><Data Level="0" Watched="2147483647"/></VIPData>)",
-         "VIPManager", [](GameObject& o) { Owner<VIPManager>(o).AddWatched(); },
+        {"advertisement points at the int's top", "VIPData",
+         R"(<VIPData><Data Level="0" Watched="2147483647"/></VIPData>)", "VIPManager",
+         [](GameObject& o) { Owner<VIPManager>(o).AddWatched(); },
          [](GameObject& o) { return Owner<VIPManager>(o).xml.readable; }},
     };
     for (const Case& c : cases) {
@@ -95,7 +96,8 @@ TEST(SavedExtremes, WhatTheOwnerWritesAtTheLimitsItsNextLoadReads) {
         std::filesystem::create_directories(env.data.Path() + "/Data");
         std::ofstream(env.DataFile(c.document), std::ios::binary) << c.text;
         Log::Capture log;
-        const std::string spawn = std::string("<Object name=\"") + c.component + "\"><" + c.component + "/></Object>";
+        const std::string spawn =
+            std::string("<Object name=\"") + c.component + "\"><" + c.component + "/></Object>";
         GameObject* first = env.Spawn(spawn);
         ASSERT_NE(first, nullptr);
         env.Step();  // the endless run loads at its first frame
