@@ -110,7 +110,7 @@ void GodFail::Describe(Fields<GodFail>& f) {
         .Field("Exp", &GodFail::Exp)
         .Field("AC", &GodFail::AC)
         .Field("ShowTime", &GodFail::ShowTime)
-        .Field("GodId", &GodFail::GodId)
+        .Derived("GodId", &GodFail::GodId)
         .Derived("Kill", &GodFail::Kill)
         .Field("Timer", &GodFail::Timer)
         .Field("ChangeName", &GodFail::ChangeName)

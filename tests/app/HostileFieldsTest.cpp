@@ -93,7 +93,7 @@ TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
         }
         buttons.insert(buttons.begin(), "");  // the screen as it opens
         for (const std::string& button : buttons) {
-            for (const char* value : {"1000000", "-1000000"}) {
+            for (const char* value : {"1000000", "-1000000", "2147483647"}) {  // the top: a count one step from wrapping
                 SCOPED_TRACE(sceneName + " after " + (button.empty() ? "no click" : button) +
                              ", int fields " + value);
                 test::TestEngine env;
@@ -149,7 +149,7 @@ TEST(HostileFields, IndexFieldsOutOfRangeOnThePanelsOfARunAreIgnored) {
         {"UltimateGame", "end panel", endless(false)},
     };
     for (const Case& c : cases)
-        for (const char* value : {"1000000", "-1000000"}) {
+        for (const char* value : {"1000000", "-1000000", "2147483647"}) {  // the top: a count one step from wrapping
             SCOPED_TRACE(std::string(c.scene) + ", " + c.panel + ", int fields " + value);
             test::TestEngine env;
             Log::Capture log;
