@@ -116,7 +116,7 @@ void GameControl::Update() {
     ShowDisplay();
 
     if (Score >= GoalScore[Stage(GoalStage)]) {
-        ++GoalStage;
+        if (GoalStage < std::numeric_limits<int>::max()) ++GoalStage;  // a stage set at the top from the console
         if (GoalStage > TotalGoal) {
             EndGame("Succeed");
             return;

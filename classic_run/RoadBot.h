@@ -47,7 +47,7 @@ class RoadBot : public Component {
     static void DescribeBot(Fields<T>& f) {
         f.template Field<Vector2>("TapPoint", &RoadBot::TapPoint)
             .template Field<std::string>("StartButton", &RoadBot::StartButton)
-            .template Field<int>("Taps", &RoadBot::Taps)
+            .template Derived<int>("Taps", &RoadBot::Taps)
             .template Field<float>("TimingErrorMs", &RoadBot::TimingErrorMs);
     }
 

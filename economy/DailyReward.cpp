@@ -1,5 +1,6 @@
 #include "economy/DailyReward.h"
 
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -20,12 +21,6 @@ const std::string kLogPrefix = "RewardRecord.xml: ";
 // Badge cooldowns of the four main gifts.
 const TimeSpan kBadgeCooldowns[] = {TimeSpan::FromHours(24), TimeSpan::FromDays(7), TimeSpan::FromHours(1),
                                     TimeSpan::FromHours(3)};
-
-void SetTime(pugi::xml_node node, const std::string& value) {
-    pugi::xml_attribute a = node.attribute("Time");
-    if (!a) a = node.append_attribute("Time");
-    a.set_value(value.c_str());
-}
 }  // namespace
 
 DateTime NeverClaimed() {
@@ -105,10 +100,10 @@ void DailyReward::Load() {
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
-    if (xmlNodeList.size() > static_cast<std::size_t>(kCapacity - 1)) {
-        Log::Write(kLogPrefix + "more than " + NumberText::Int(kCapacity - 1) + " gifts; the rest are not read");
-        xmlNodeList.resize(kCapacity - 1);
-    }
+    ListBound gifts(xml.path, "gifts", kCapacity - 1);
+    std::size_t kept = 0;
+    while (kept < xmlNodeList.size() && gifts.Admit()) ++kept;
+    xmlNodeList.resize(kept);
     StartTime.fill(NeverClaimed());
     const DateTime now = Time::Now();
     bool changed = false;
@@ -118,7 +113,7 @@ void DailyReward::Load() {
         pugi::xml_node root = xml.Root(kRoot);
         while (xmlNodeList.size() < static_cast<std::size_t>(kGifts)) {
             pugi::xml_node added = root.append_child(kPadElement);
-            SetTime(added, kNever);
+            WriteText(added, "Time", kNever);
             xmlNodeList.push_back(added);
             changed = true;
         }
@@ -134,7 +129,7 @@ void DailyReward::Load() {
             Log::Write(kLogPrefix + "gift " + NumberText::Int(i) + ": Time \"" + text + "\" " +
                        (parsedTime ? "is after now" : "does not read") + "; its cooldown starts again from now");
             StartTime[i] = now;
-            SetTime(xmlNodeList[i - 1], now.ToString());
+            WriteText(xmlNodeList[i - 1], "Time", now.ToString());
             changed = true;
             continue;
         }
@@ -147,10 +142,10 @@ bool DailyReward::Write(int Id, DateTime when) {
     pugi::xml_node node = xmlNodeList[Id - 1];
     const std::string before = node.attribute("Time").value();
     const bool had = static_cast<bool>(node.attribute("Time"));
-    SetTime(node, when == NeverClaimed() ? std::string(kNever) : when.ToString());
+    WriteText(node, "Time", when == NeverClaimed() ? std::string(kNever) : when.ToString());
     if (!SaveStore::Current().Save(xml)) {
         if (had)
-            SetTime(node, before);
+            WriteText(node, "Time", before);
         else
             node.remove_attribute("Time");
         return false;

@@ -32,12 +32,6 @@ bool Named(const pugi::xml_node& node, const char* name) {
     return std::strcmp(node.name(), name) == 0;
 }
 
-void SetAttribute(pugi::xml_node node, const char* name, const std::string& value) {
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a) a = node.append_attribute(name);
-    a.set_value(value.c_str());
-}
-
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
     if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b) return std::numeric_limits<std::int64_t>::max();
     return a + b;
@@ -140,16 +134,16 @@ bool FortuneManager::Write(int fortune, std::int64_t total) {
     for (pugi::xml_node& node : xmlNodeList) {
         if (Named(node, kFortuneElement)) {
             before.emplace_back(node, node.attribute("Amount").value());
-            SetAttribute(node, "Amount", NumberText::Int(fortune));
+            WriteInt(node, "Amount", fortune);
         }
         if (Named(node, kTotalElement)) {
             before.emplace_back(node, node.attribute("Amount").value());
-            SetAttribute(node, "Amount", NumberText::Int(total));
+            WriteInt(node, "Amount", total);
         }
     }
     if (!SaveStore::Current().Save(xml)) {
         // Memory and file keep agreeing: the change that did not reach the disk did not happen.
-        for (auto& [node, value] : before) SetAttribute(node, "Amount", value);
+        for (auto& [node, value] : before) WriteText(node, "Amount", value);
         return false;
     }
     Fortune = fortune;

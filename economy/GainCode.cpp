@@ -6,6 +6,7 @@
 #include "economy/FortuneManager.h"
 #include "economy/ResultControl.h"
 #include "economy/RewardManager.h"
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -44,12 +45,6 @@ Dispatch DispatchOf(const std::string& type, float value) {
     if (type == kBoxKind) return {"Box", value, 0};
     if (type == kLottery || type == kFortune) return {type, value, 0};
     return {"", 0, 0};
-}
-
-void SetAttribute(pugi::xml_node node, const char* name, const char* value) {
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a) a = node.append_attribute(name);
-    a.set_value(value);
 }
 }  // namespace
 
@@ -119,12 +114,10 @@ void GainCode::Load() {
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    ListBound codes(xml.path, "codes", kCapacity - 1);
     for (const pugi::xml_node& node : xmlNodeList) {
         if (std::strcmp(node.name(), kCodeElement) != 0) continue;
-        if (TotalCode == kCapacity - 1) {
-            Log::Write(kLogPrefix + "more than " + NumberText::Int(kCapacity - 1) + " codes; the rest are not read");
-            break;
-        }
+        if (!codes.Admit()) break;
         const int id = ++TotalCode;
         elements_[id] = node;
         CodeUsed[id] = ReadText(node, "Used") != kNotUsed;
@@ -163,10 +156,10 @@ bool GainCode::MarkUsed(int id, bool used) {
     pugi::xml_node element = elements_[id];
     const std::string before = ReadText(element, "Used");
     const bool hadAttribute = static_cast<bool>(element.attribute("Used"));
-    SetAttribute(element, "Used", used ? kUsedText : kNotUsed);
+    WriteText(element, "Used", used ? kUsedText : kNotUsed);
     if (!SaveStore::Current().Save(xml)) {
         if (hadAttribute)
-            SetAttribute(element, "Used", before.c_str());
+            WriteText(element, "Used", before);
         else
             element.remove_attribute("Used");
         return false;

@@ -1,6 +1,7 @@
 #include "economy/RewardModel.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "economy/DailyReward.h"
 #include "economy/InterstitialAdExample.h"
@@ -115,7 +116,8 @@ void RewardModel::Ini() {
     // table's rows uses its top row.
     pugi::xml_node row;
     int rowVIP = -1;
-    for (pugi::xml_node gift : table.Root(kTableRoot).children("Gift")) {
+    for (const pugi::xml_node& gift : table.Children(kTableRoot)) {
+        if (std::strcmp(gift.name(), "Gift") != 0) continue;
         const int id = NumberText::TryParseInt(gift.attribute("Id").value()).value_or(0);
         const int vip = NumberText::TryParseInt(gift.attribute("VIP").value()).value_or(0);
         if (id == RewardId && vip <= level && vip > rowVIP) {

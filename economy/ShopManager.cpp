@@ -6,6 +6,7 @@
 #include "economy/FortuneManager.h"
 #include "economy/RewardManager.h"
 #include "foundation/Achievement.h"
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
@@ -46,11 +47,6 @@ float ReadValue(const SaveDocument& doc, const pugi::xml_node& node, const char*
     return static_cast<float>(ReadInt(doc, node, attribute));
 }
 
-void SetAttribute(pugi::xml_node node, const char* name, const std::string& value) {
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a) a = node.append_attribute(name);
-    a.set_value(value.c_str());
-}
 }  // namespace
 
 // ---- Creation
@@ -131,14 +127,16 @@ void ShopManager::Load() {
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
     const char* element = kRoot;
+    ListBound items(xml.path, "items", kCapacity - 1);
     try {
         for (const pugi::xml_node& node : xmlNodeList) {
             element = node.name();
             if (Named(node, kBuyTotalElement)) BuyTotal = ReadInt64(xml, node, "Amount");
             if (!Named(node, kShopElement)) continue;
-            if (ShopTotal == kCapacity - 1) {
-                Log::Write(kLogPrefix + std::string("more than ") + NumberText::Int(kCapacity - 1) +
-                           " items; the rest are not sold");
+            // Full: the rest are logged once and not read. Not break: the purchase count may come
+            // after them. Only items for sale take a place.
+            if (items.Taken() == items.Limit()) {
+                items.Admit();
                 continue;
             }
             Shop item;
@@ -154,6 +152,7 @@ void ShopManager::Load() {
                            " is negative; the item is not sold");
                 continue;
             }
+            items.Admit();
             S[++ShopTotal] = item;
         }
     } catch (const SaveFormatError& e) {
@@ -180,12 +179,12 @@ void ShopManager::CountPurchase() {
     bool written = false;
     for (pugi::xml_node& node : xmlNodeList)
         if (Named(node, kBuyTotalElement)) {
-            SetAttribute(node, "Amount", NumberText::Int(BuyTotal));
+            WriteInt(node, "Amount", BuyTotal);
             written = true;
         }
     if (!written && xml.readable) {
         pugi::xml_node node = xml.Root(kRoot).append_child(kBuyTotalElement);
-        SetAttribute(node, "Amount", NumberText::Int(BuyTotal));
+        WriteInt(node, "Amount", BuyTotal);
         xmlNodeList.push_back(node);
     }
     // The count only feeds achievements: a purchase already paid and granted stands even when

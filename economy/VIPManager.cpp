@@ -30,12 +30,6 @@ constexpr int kTiers = static_cast<int>(std::size(kTierKeys));
 constexpr double kBarLength = 1000;  // the progress bar's track, canvas units
 constexpr float kBarHeight = 100;
 
-void SetAttribute(pugi::xml_node& node, const char* name, const std::string& value) {
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a) a = node.append_attribute(name);
-    a.set_value(value.c_str());
-}
-
 }  // namespace
 
 // ---- Creation
@@ -177,8 +171,8 @@ void VIPManager::SaveData() {
     if (xmlNodeList.empty() && xml.readable)
         xmlNodeList.push_back(xml.Root(kDocument).append_child(kDataElement));
     for (pugi::xml_node& child : xmlNodeList) {
-        SetAttribute(child, "Level", NumberText::Int(VIPLevel));
-        SetAttribute(child, "Watched", NumberText::Int(Watched));
+        WriteInt(child, "Level", VIPLevel);
+        WriteInt(child, "Watched", Watched);
     }
     SaveStore::Current().Save(xml);
 }

@@ -1,8 +1,10 @@
 #include "endless_run/EffectManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "endless_run/UltimateGameControl.h"
+#include "foundation/ListBound.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -55,10 +57,15 @@ void EffectManager::ConfirmChoose() {
         Log::Write("EffectManager: a choice needs one buff and one debuff; nothing is stacked");
         return;
     }
+    // A count read at the int's top stays there: one more would wrap below zero, which the
+    // next load refuses.
+    auto stack = [](Effect& e) {
+        if (e.Amount < std::numeric_limits<int>::max()) ++e.Amount;
+    };
     for (int i = 1; i <= TotalBuffEffect; ++i)
-        if (BE[i].Name == BuffEffect.Name) ++BE[i].Amount;
+        if (BE[i].Name == BuffEffect.Name) stack(BE[i]);
     for (int i = 1; i <= TotalDebuffEffect; ++i)
-        if (DE[i].Name == DebuffEffect.Name) ++DE[i].Amount;
+        if (DE[i].Name == DebuffEffect.Name) stack(DE[i]);
     ClearChoose();
     SaveData();
     ReCalculate();
@@ -96,9 +103,9 @@ void EffectManager::SaveData() {
     for (pugi::xml_node child : xmlNodeList) {
         const std::string_view name = child.name();
         if (name == "Buff" && buff < TotalBuffEffect) {
-            child.attribute("Amount").set_value(NumberText::Int(BE[++buff].Amount).c_str());
+            WriteInt(child, "Amount", BE[++buff].Amount);
         } else if (name == "Debuff" && debuff < TotalDebuffEffect) {
-            child.attribute("Amount").set_value(NumberText::Int(DE[++debuff].Amount).c_str());
+            WriteInt(child, "Amount", DE[++debuff].Amount);
         }
     }
     SaveStore::Current().Save(xml);
@@ -120,7 +127,10 @@ float* EffectManager::MultiplierNamed(std::string_view name) {
 void EffectManager::LoadCatalogue() {
     catalogue_.clear();
     SaveDocument table = SaveStore::Current().OpenTable(kCatalogueTable);
+    // Every effect's recalculation walks the catalogue: a hand-grown table must not slow it.
+    ListBound rows(table.name, "catalogue entries");
     for (const pugi::xml_node& row : table.Children("EffectCatalogue")) {
+        if (!rows.Admit()) break;
         CatalogueEntry entry;
         entry.Name = ReadText(row, "Name");
         entry.Intro = ReadText(row, "Intro");
@@ -140,16 +150,13 @@ void EffectManager::LoadEffects() {
     TotalBuffEffect = TotalDebuffEffect = 0;
     xml = SaveStore::Current().Open(kDocument);
     xmlNodeList = xml.Children(kDocument);
-    int beyond = 0;
+    ListBound buffs(xml.path, "buffs", kEffects - 1), debuffs(xml.path, "debuffs", kEffects - 1);
     for (const pugi::xml_node& child : xmlNodeList) {
         const std::string_view name = child.name();
         const bool buff = name == "Buff";
         if (!buff && name != "Debuff") continue;
         int& total = buff ? TotalBuffEffect : TotalDebuffEffect;
-        if (total == kEffects - 1) {
-            ++beyond;
-            continue;
-        }
+        if (!(buff ? buffs : debuffs).Admit()) continue;  // the other side may still have room
         int amount = 0;
         try {
             amount = ReadInt(xml, child, "Amount");
@@ -165,9 +172,6 @@ void EffectManager::LoadEffects() {
         e.Name = ReadText(child, "Name");
         e.Amount = amount;
     }
-    if (beyond > 0)
-        Log::Write(std::string(kDocument) + ": " + NumberText::Int(beyond) + " effects beyond the " +
-                   NumberText::Int(kEffects - 1) + " of each side are not read");
 }
 
 void EffectManager::Describe(Fields<EffectManager>& f) {

@@ -104,7 +104,7 @@ void UltimateAutoPlayer::Describe(Fields<UltimateAutoPlayer>& f) {
         .Field("RestartRuns", &UltimateAutoPlayer::RestartRuns)
         .Field("BuffPreference", &UltimateAutoPlayer::BuffPreference)
         .Field("DebuffPreference", &UltimateAutoPlayer::DebuffPreference)
-        .Field("Taps", &UltimateAutoPlayer::Taps);
+        .Derived("Taps", &UltimateAutoPlayer::Taps);
 }
 
 std::string Summary(const EndlessRunResult& r) {

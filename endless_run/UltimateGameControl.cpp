@@ -51,11 +51,6 @@ constexpr double kFeedbackLife = 1;
 
 std::string Percent(float share) { return NumberText::Fixed(share, 1) + "%"; }
 
-float Saved(float v) {
-    if (std::isnan(v)) return 0;
-    return std::clamp(v, -NumberText::kLargestSavedFloat, NumberText::kLargestSavedFloat);
-}
-
 }  // namespace
 
 // ---- First frame
@@ -262,15 +257,11 @@ void UltimateGameControl::SaveData() {
         stat = xml.Root(kDocument).append_child(kStatElement);
         xmlNodeList = xml.Children(kDocument);
     }
-    auto put = [&stat](const char* name, const std::string& value) {
-        pugi::xml_attribute a = stat.attribute(name);
-        if (!a) a = stat.append_attribute(name);
-        a.set_value(value.c_str());
-    };
-    put("Score", Score.Value);
-    put("MultipleRate", MultipleRate.Value);
-    put("Fuel", NumberText::General(Saved(Fuel)));
-    put("MoveSpeed", NumberText::General(Saved(MoveSpeed)));
+    // The big numbers are digit text of any length; the floats go through the one saved-float rule.
+    WriteText(stat, "Score", Score.Value);
+    WriteText(stat, "MultipleRate", MultipleRate.Value);
+    WriteFloat(stat, "Fuel", Fuel);
+    WriteFloat(stat, "MoveSpeed", MoveSpeed);
     SaveStore::Current().Save(xml);
 }
 
@@ -316,10 +307,12 @@ void UltimateGameControl::LoadSavedStat() {
         if (!MyNumber::IsWholeText(score)) problem = "Score \"" + score.substr(0, 40) + "\" is not digit text";
         else if (!MyNumber::IsWholeText(rate)) problem = "MultipleRate \"" + rate.substr(0, 40) + "\" is not digit text";
         std::optional<float> fuelValue, speedValue;
-        if (problem.empty() && !fuel.empty() && !(fuelValue = NumberText::TryParseFloat(fuel)))
-            problem = "Fuel \"" + fuel + "\" is not a number";
-        if (problem.empty() && !speed.empty() && !(speedValue = NumberText::TryParseFloat(speed)))
-            problem = "MoveSpeed \"" + speed + "\" is not a number";
+        try {  // an absent figure keeps the scene's
+            if (problem.empty() && !fuel.empty()) fuelValue = ReadFloat(xml, stat, "Fuel");
+            if (problem.empty() && !speed.empty()) speedValue = ReadFloat(xml, stat, "MoveSpeed");
+        } catch (const SaveFormatError& e) {
+            problem = e.what();
+        }
         if (!problem.empty()) {
             SaveStore::Current().Refuse(xml, kStatElement, problem + "; the run starts from its defaults");
             return;

@@ -10,6 +10,7 @@
 #include "foundation/SaveStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/XmlDepth.h"
 #include "platform/time/DateTime.h"
 
 namespace fw {
@@ -38,6 +39,12 @@ OldFile ReadOld(SaveStore& store, const char* name, const char* root, pugi::xml_
                    "; the file is kept as it is");
         return OldFile::Unreadable;
     }
+    // Deeper than the store reads: unreadable to it, so kept like any unreadable save.
+    if (const pugi::xml_node deep = FirstElementDeeperThan(xml, SaveStore::kMaxNesting)) {
+        Log::Write(path + ": not migrated: <" + deep.name() + "> is nested deeper than " +
+                   std::to_string(SaveStore::kMaxNesting) + " elements; the file is kept as it is");
+        return OldFile::Unreadable;
+    }
     return OldFile::Read;
 }
 
@@ -64,12 +71,6 @@ std::vector<pugi::xml_node> Named(pugi::xml_node root, const char* name) {
     std::vector<pugi::xml_node> out;
     for (pugi::xml_node n : root.children(name)) out.push_back(n);
     return out;
-}
-
-void Set(pugi::xml_node node, const char* attribute, const std::string& value) {
-    pugi::xml_attribute a = node.attribute(attribute);
-    if (!a) a = node.append_attribute(attribute);
-    a.set_value(value.c_str());
 }
 
 std::string TextOr(pugi::xml_node node, const char* attribute, const char* fallback) {
@@ -102,12 +103,12 @@ bool FixDecoration(SaveStore& store) {
         const auto was = Named(old, "Decoration");
         const auto now = Named(fresh, "Decoration");
         for (std::size_t i = 0; i < now.size() && i < was.size(); ++i)
-            if (Owned(was[i])) Set(now[i], "Unlock", kOwned);
+            if (Owned(was[i])) WriteText(now[i], "Unlock", kOwned);
         const pugi::xml_node oldChoose = old.child("Choose");
         if (!oldChoose) return;
         for (pugi::xml_node choose : fresh.children("Choose"))
             for (const char* c : {"C1", "C2", "C3", "C4"})
-                if (oldChoose.attribute(c)) Set(choose, c, oldChoose.attribute(c).value());
+                if (oldChoose.attribute(c)) WriteText(choose, c, oldChoose.attribute(c).value());
     });
 }
 
@@ -126,7 +127,7 @@ bool FixLevelReward(SaveStore& store) {
             if (std::strcmp(r.attribute("Used").value(), kNone) != 0 && *r.attribute("Used").value())
                 claimed.insert({r.attribute("Type").value(), r.attribute("More").value()});
     for (pugi::xml_node r : fresh.xml.child(name).children("Reward"))
-        if (claimed.contains({r.attribute("Type").value(), r.attribute("More").value()})) Set(r, "Used", kOwned);
+        if (claimed.contains({r.attribute("Type").value(), r.attribute("More").value()})) WriteText(r, "Used", kOwned);
     return WriteOver(store, name, fresh);
 }
 
@@ -136,15 +137,15 @@ bool FixBox(SaveStore& store) {
         const auto now = Named(fresh, "OpenBox");
         const std::string nowText = Time::Now().ToString();
         for (std::size_t i = 0; i < now.size() && i < was.size(); ++i) {
-            Set(now[i], "Id", TextOr(was[i], "Id", kNone));
-            Set(now[i], "Ads", TextOr(was[i], "Ads", kNone));
+            WriteText(now[i], "Id", TextOr(was[i], "Id", kNone));
+            WriteText(now[i], "Ads", TextOr(was[i], "Ads", kNone));
             const std::string start = TextOr(was[i], "Start", kNone);
-            Set(now[i], "Start", start == kNone ? nowText : start);
-            Set(now[i], "Unlock", Owned(was[i]) ? kOwned : kNone);
+            WriteText(now[i], "Start", start == kNone ? nowText : start);
+            WriteText(now[i], "Unlock", Owned(was[i]) ? kOwned : kNone);
         }
         // Kept also when the new default has more slots: the tally is progress like the slots.
         const pugi::xml_node total = old.child("TotalOpenTimes");
-        for (pugi::xml_node t : fresh.children("TotalOpenTimes")) Set(t, "Amount", TextOr(total, "Amount", kNone));
+        for (pugi::xml_node t : fresh.children("TotalOpenTimes")) WriteText(t, "Amount", TextOr(total, "Amount", kNone));
     });
 }
 
@@ -156,7 +157,7 @@ bool FixCode(SaveStore& store) {
         for (pugi::xml_node c : old.children("Code"))
             if (std::strcmp(c.attribute("Used").value(), kNone) != 0) used.insert(c.attribute("Content").value());
         for (pugi::xml_node c : fresh.children("Code"))
-            if (used.contains(c.attribute("Content").value())) Set(c, "Used", kOwned);
+            if (used.contains(c.attribute("Content").value())) WriteText(c, "Used", kOwned);
     });
 }
 
@@ -166,13 +167,13 @@ bool FixGodWeaponBag(SaveStore& store) {
         const auto now = Named(fresh, "GodWeapon");
         for (std::size_t i = 0; i < now.size(); ++i) {
             // A weapon new in this version starts with no stars and no fragments.
-            Set(now[i], "Star", i < was.size() ? TextOr(was[i], "Star", kNone) : kNone);
-            Set(now[i], "Amount", i < was.size() ? TextOr(was[i], "Amount", kNone) : kNone);
+            WriteText(now[i], "Star", i < was.size() ? TextOr(was[i], "Star", kNone) : kNone);
+            WriteText(now[i], "Amount", i < was.size() ? TextOr(was[i], "Amount", kNone) : kNone);
         }
         const std::string chances = TextOr(old.child("Lottery"), "Chances", kNone);
-        for (pugi::xml_node l : fresh.children("Lottery")) Set(l, "Chances", chances);
+        for (pugi::xml_node l : fresh.children("Lottery")) WriteText(l, "Chances", chances);
         const std::string total = TextOr(old.child("TotalLotteryTimes"), "Amount", kNone);
-        for (pugi::xml_node t : fresh.children("TotalLotteryTimes")) Set(t, "Amount", total);
+        for (pugi::xml_node t : fresh.children("TotalLotteryTimes")) WriteText(t, "Amount", total);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/SaveMigration.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/FileKind.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -52,6 +53,14 @@ void VersionReader::Awake() {
     }
 
     const std::string path = store.PathOf(kDocument);
+    // A FIFO, a folder or a device in its place is not a file the game wrote: it says nothing
+    // about the saves, so nothing is migrated, and it is kept as every unusable save file is.
+    if (KindOf(path) == FileKind::Other) {
+        Log::Write(path + ": not a regular file; kept as it is, no version check, no migration");
+        IsNew = false;
+        OldVersion = false;
+        return;
+    }
     std::string text;
     const FileStatus read = store.Files().ReadAll(path, text);
     if (read) {

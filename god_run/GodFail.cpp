@@ -42,7 +42,9 @@ void GodFail::Update() {
     if (Timer <= ChangeName) return;
     GodId += 1;
     Timer -= ChangeName;
-    if (GodId <= Kill && TT && GR) TT->text = GR->GodName[static_cast<size_t>(GodId)];
+    // Past the last kill the line keeps its name; below the first, GodId was set from outside.
+    if (GodId > Kill || !TT || !GR || !nameCheck_.Admits(GodId, 1, Kill)) return;
+    TT->text = GR->GodName[static_cast<size_t>(GodId)];
 }
 
 void GodFail::Ini(std::shared_ptr<GodResult> _GR) {
@@ -108,7 +110,7 @@ void GodFail::Describe(Fields<GodFail>& f) {
         .Field("Exp", &GodFail::Exp)
         .Field("AC", &GodFail::AC)
         .Field("ShowTime", &GodFail::ShowTime)
-        .Field("GodId", &GodFail::GodId)
+        .Derived("GodId", &GodFail::GodId)
         .Derived("Kill", &GodFail::Kill)
         .Field("Timer", &GodFail::Timer)
         .Field("ChangeName", &GodFail::ChangeName)

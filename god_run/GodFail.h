@@ -10,6 +10,7 @@
 
 #include "god_run/GodResult.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/IndexCheck.h"
 
 namespace fw {
 
@@ -49,6 +50,8 @@ class GodFail : public Component {
     static void Describe(Fields<GodFail>& f);
 
   private:
+    IndexCheck nameCheck_{"GodFail: GodId"};
+
     void SetLine(int i, const std::string& text);
 };
 

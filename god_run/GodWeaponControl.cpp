@@ -109,7 +109,7 @@ void GodWeaponControl::Describe(Fields<GodWeaponControl>& f) {
     f.Field("Textpre", &GodWeaponControl::Textpre)
         .Field("Break", &GodWeaponControl::Break)
         .Field("Cooldown", &GodWeaponControl::Cooldown)
-        .Field("Count", &GodWeaponControl::Count);
+        .Derived("Count", &GodWeaponControl::Count);
 }
 
 }  // namespace fw

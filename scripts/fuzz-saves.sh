@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes the save documents under AddressSanitizer and UndefinedBehaviorSanitizer: many rounds
-# of mutated defaults played through every scene (tests/app/SaveFuzzTest.cpp). Any sanitizer
+# of mutated defaults and tables played through every scene (tests/app/SaveFuzzTest.cpp). Any sanitizer
 # report stops the run and fails it. See docs/fuzzing.md.
 #
 #   scripts/fuzz-saves.sh [ROUNDS [SEED]]     defaults: 300 rounds, seed 20261225
@@ -19,4 +19,4 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export FORKWAY_RESOURCES="$PWD/resources"
 export FORKWAY_FUZZ_ROUNDS="$rounds" FORKWAY_FUZZ_SEED="$seed"
 echo "fuzz-saves: $rounds rounds from seed $seed under the sanitizers"
-./build/debug/tests/tests_app --gtest_filter='SaveFuzz.*:TemplateFuzz.*:HostileFields.*'
+./build/debug/tests/tests_app --gtest_filter='SaveFuzz.*:TableFuzz.*:TemplateFuzz.*:HostileFields.*'

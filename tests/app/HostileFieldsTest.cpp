@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "endless_run/UltimateGameControl.h"
+#include "god_run/GodFail.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Resources.h"
@@ -65,17 +68,18 @@ void WritePlayedSaves(test::TestEngine& env) {
 
 // Each int field in turn set to value for two frames and put back, so no other field's value
 // hides a fault (a strip turned away from its entries stops their frames); then all at once.
-void SweepIntFields(test::TestEngine& env, const std::string& value) {
+// Longer frames let a panel that acts on a timer act while the value is there.
+void SweepIntFields(test::TestEngine& env, const std::string& value, float frame = 1.f / 60.f) {
     for (const IntField& f : IntFields(env.ActiveScene())) {
         if (!f.component) continue;
         const std::string before = f.field->get(*f.component);
         if (!SetField(env.ActiveScene(), f, value)) continue;
-        env.Step(2);
+        env.Step(2, frame);
         SetField(env.ActiveScene(), f, before);
-        env.Step();
+        env.Step(1, frame);
     }
     for (const IntField& f : IntFields(env.ActiveScene())) SetField(env.ActiveScene(), f, value);
-    env.Step(3);
+    env.Step(3, frame);
 }
 
 TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
@@ -89,7 +93,7 @@ TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
         }
         buttons.insert(buttons.begin(), "");  // the screen as it opens
         for (const std::string& button : buttons) {
-            for (const char* value : {"1000000", "-1000000"}) {
+            for (const char* value : {"1000000", "-1000000", "2147483647"}) {  // the top: a count one step from wrapping
                 SCOPED_TRACE(sceneName + " after " + (button.empty() ? "no click" : button) +
                              ", int fields " + value);
                 test::TestEngine env;
@@ -105,6 +109,56 @@ TEST(HostileFields, IndexFieldsOutOfRangeOnEveryScreenAndPanelAreIgnored) {
             }
         }
     }
+}
+
+// Panels a run opens only in play, which no button of a fresh screen reaches: the god result
+// after some kills, the endless run's effect choice and its end panel. Each is put on screen as
+// the run would, then swept like a screen.
+TEST(HostileFields, IndexFieldsOutOfRangeOnThePanelsOfARunAreIgnored) {
+    struct Case {
+        const char* scene;
+        const char* panel;
+        std::function<void()> open;
+    };
+    auto godResult = [] {
+        GameObject* canvas = Find("Canvas");
+        GameObject* panel = canvas ? Instantiate(Resources::LoadTemplate("Prefabs/GodFail"), canvas->transform()) : nullptr;
+        ASSERT_NE(panel, nullptr);
+        auto result = std::make_shared<GodResult>();
+        result->Kill = 3;
+        for (int k = 1; k <= 3; ++k) result->GodName[static_cast<std::size_t>(k)] = "god " + std::to_string(k);
+        panel->GetComponent<GodFail>()->Ini(result);
+    };
+    auto endless = [](bool choice) {
+        return [choice] {
+            if (GameObject* start = Find("Canvas/StartPanel/Panel/Start")) start->GetComponent<Button>()->Click();
+            auto* gc = SceneLookup<UltimateGameControl>("Canvas");
+            ASSERT_NE(gc, nullptr);
+            if (choice) {
+                gc->BasicEventRate = gc->EventRate = 10;  // the next roll opens the choice
+            } else {
+                gc->EndGame();
+            }
+        };
+    };
+    const Case cases[] = {
+        {"GodGame", "result after three kills", godResult},
+        {"GodGameExam", "result after three kills", godResult},
+        {"GodGameChildren", "result after three kills", godResult},
+        {"UltimateGame", "effect choice", endless(true)},
+        {"UltimateGame", "end panel", endless(false)},
+    };
+    for (const Case& c : cases)
+        for (const char* value : {"1000000", "-1000000", "2147483647"}) {  // the top: a count one step from wrapping
+            SCOPED_TRACE(std::string(c.scene) + ", " + c.panel + ", int fields " + value);
+            test::TestEngine env;
+            Log::Capture log;
+            ASSERT_TRUE(env.Load(c.scene));
+            env.Step(2);
+            c.open();
+            env.Step(40);
+            SweepIntFields(env, value, 0.4f);  // the result panel turns a name over every 0.67 s
+        }
 }
 
 }  // namespace

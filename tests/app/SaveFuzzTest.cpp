@@ -239,6 +239,56 @@ TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
     }
 }
 
+// The tables (the gift table, the VIP levels, the endless run's effect catalogue, the version)
+// and the defaults a save is created from or migrated to are resources, edited by hand as much
+// as saves are. Each round mutates a third of resources/Data in a copy of the resources; the
+// data folder holds the shipped defaults for two thirds of the documents (a changed version
+// among them starts the migrations), and the rest are created from the mutated defaults.
+TEST(TableFuzz, MutatedTablesAndDefaultsThroughEveryScene) {
+    test::TempDir copy;
+    const fs::path root = copy.Path();
+    fs::copy(test::SourceResources(), root, fs::copy_options::recursive);
+    const std::map<std::string, std::string> defaults = DefaultDocuments();
+    const std::vector<std::string> scenes = test::ShippedScenes();
+    const int rounds = RoundsFromEnvironment();
+    Mutator mutate(SeedFromEnvironment() + 2);
+
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto& [name, text] : defaults)
+            std::ofstream(root / "Data" / (name + ".xml"), std::ios::binary) << (mutate.Below(3) == 0 ? mutate.Mutate(text) : text);
+        for (const std::string& sceneName : scenes) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", scene " + sceneName);
+            test::TestEngine env(static_cast<std::uint64_t>(round) + 1, root.string());
+            Log::Capture quiet;
+            const fs::path data = fs::path(env.data.Path()) / "Data";
+            fs::create_directories(data);
+            for (const auto& [name, text] : defaults)
+                if (mutate.Below(3) != 0) std::ofstream(data / (name + ".xml"), std::ios::binary) << text;
+            std::map<fs::path, std::string> before;  // the engine's own start put the version there too
+            for (const auto& entry : fs::directory_iterator(data)) before[entry.path()] = ReadFile(entry.path());
+            std::vector<std::string> errors;
+            if (!env.engine->LoadSceneNow(sceneName, &errors)) continue;
+            env.Step(3);
+            for (int press = 0; press < 3; ++press) {
+                std::vector<Button*> buttons = ActiveButtons(env.ActiveScene());
+                if (buttons.empty()) break;
+                buttons[static_cast<std::size_t>(mutate.Below(static_cast<int>(buttons.size())))]->Click();
+                env.Step(3);
+            }
+            env.Step(40, 1.f);
+            // Whatever a default or a table held, what the game wrote parses.
+            for (const auto& entry : fs::directory_iterator(data)) {
+                if (entry.path().extension() != ".xml") continue;
+                const std::string now = ReadFile(entry.path());
+                if (const auto was = before.find(entry.path()); was != before.end() && was->second == now) continue;
+                pugi::xml_document doc;
+                EXPECT_TRUE(doc.load_string(now.c_str(), pugi::parse_full))
+                    << entry.path().filename() << " was written unreadable";
+            }
+        }
+    }
+}
+
 // Templates and scenes are data too, edited by hand: an int field given any int in a file must
 // not crash Awake, Start or any frame after. Each round puts one hostile number in one
 // component attribute of a copy of the resources and plays every scene with a few presses.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "foundation/SaveMigration.h"
 #include "foundation/SaveStore.h"
 #include "foundation/VersionReader.h"
@@ -190,6 +192,24 @@ TEST_F(VersionMigrationTest, MissingFilesAreSkippedAndUnreadableOnesKeptByteForB
     EXPECT_TRUE(std::filesystem::exists(fx.DataFile("LevelReward"))) << "level rewards are always rewritten";
 }
 
+TEST_F(VersionMigrationTest, AnOldFileNestedDeeperThanTheStoreReadsIsKeptByteForByte) {
+    const struct {
+        const char* name;
+        bool (*fix)(SaveStore&);
+    } documents[] = {{"DecorationData", FixDecoration}, {"LevelReward", FixLevelReward}, {"BoxData", FixBox},
+                     {"CodeData", FixCode}, {"GodWeaponBag", FixGodWeaponBag}};
+    std::string deep;
+    for (int i = 0; i < SaveStore::kMaxNesting; ++i) deep += "<Deep>";
+    for (int i = 0; i < SaveStore::kMaxNesting; ++i) deep += "</Deep>";
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name);
+        const std::string old = std::string("<") + d.name + ">" + deep + "</" + d.name + ">";
+        Write(d.name, old);
+        EXPECT_FALSE(d.fix(SaveStore::Current())) << "cut short: runs again next time";
+        EXPECT_EQ(Read(d.name), old);
+    }
+}
+
 TEST_F(VersionMigrationTest, AMigrationCutShortLeavesTheOldVersionSoItRunsAgain) {
     OldSaveFolder();
     auto files = std::make_shared<test::FaultyFileOps>();
@@ -220,6 +240,28 @@ TEST_F(VersionMigrationTest, AnUnreadableVersionFileCountsAsAnUpdateAndIsReplace
     ASSERT_TRUE(fx.Load("StartGameScene"));
     fx.Step();
     EXPECT_TRUE(Reader()->OldVersion) << "no Version child counts as another version";
+}
+
+TEST_F(VersionMigrationTest, AVersionPathThatIsNotARegularFileIsKeptAndMigratesNothing) {
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        OldSaveFolder();
+        const std::string path = fx.DataFile("Version");
+        std::filesystem::remove_all(path);
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(path);
+        log.Clear();
+        ASSERT_TRUE(fx.Load("StartGameScene"));  // no wait on the FIFO's other end
+        fx.Step();
+        EXPECT_FALSE(Reader()->OldVersion);
+        EXPECT_FALSE(Reader()->Migrated);
+        EXPECT_EQ(std::filesystem::status(path).type(), std::string(kind) == "fifo" ? std::filesystem::file_type::fifo
+                                                                                     : std::filesystem::file_type::directory);
+        EXPECT_FALSE(log.Contains("migrated to the new version's default")) << "saves migrated on a version nobody wrote";
+        std::filesystem::remove_all(path);
+    }
 }
 
 }  // namespace
