@@ -1,0 +1,76 @@
+// Accounts are device accounts: creating one returns a player id and a 256-bit account secret
+// the game keeps and presents to sign in again. Both the secret and every session token are
+// held in Redis only as SHA-256 digests.
+#include "server/Handlers.h"
+#include "server/Secrets.h"
+
+namespace fw::server {
+namespace {
+
+constexpr size_t kNicknameMax = 16;  // code points
+
+std::string RequireString(const nlohmann::json& body, const char* field) {
+    const auto it = body.find(field);
+    if (it == body.end() || !it->is_string()) throw ApiError(400, "invalid_field", std::string("\"") + field + "\" must be a text");
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+nlohmann::json IssueSession(ApiCall& call, const Player& player) {
+    const std::string token = RandomHex(32);
+    const std::string key = keys::Session(Sha256Hex(token));
+    const long long expiresAt = call.NowSeconds() + call.settings.sessionSeconds;
+    auto replies = call.redis.Pipeline({
+        {"HSET", key, "player", player.id, "nickname", player.nickname, "expires_at", std::to_string(expiresAt)},
+        {"EXPIRE", key, std::to_string(call.settings.sessionSeconds)},
+    });
+    for (const auto& reply : replies)
+        if (reply.IsError()) throw RedisUnavailable("Redis refused the session: " + reply.text);
+    return {{"token", token}, {"expires_at", expiresAt}, {"expires_in", call.settings.sessionSeconds}};
+}
+
+HttpResponse CreateAccount(ApiCall& call) {
+    const auto body = call.Body();
+    const std::string nickname = RequireString(body, "nickname");
+    if (!IsValidUtf8Text(nickname, kNicknameMax))
+        throw ApiError(422, "invalid_nickname", "a nickname is 1 to 16 characters of text without control characters");
+    Player player{RandomHex(16), nickname};
+    const std::string secret = RandomHex(32);
+    const RedisReply reply = call.redis.Command({"HSET", keys::Account(player.id), "nickname", nickname, "secret_hash",
+                                                 Sha256Hex(secret), "created_at", std::to_string(call.NowSeconds())});
+    if (reply.IsError()) throw RedisUnavailable("Redis refused the account: " + reply.text);
+    nlohmann::json answer = IssueSession(call, player);
+    answer["player_id"] = player.id;
+    answer["nickname"] = nickname;
+    answer["secret"] = secret;
+    return JsonResponse(201, answer);
+}
+
+HttpResponse SignIn(ApiCall& call) {
+    const auto body = call.Body();
+    const std::string playerId = RequireString(body, "player_id");
+    const std::string secret = RequireString(body, "secret");
+    const ApiError refused(401, "wrong_credentials", "the player id or account secret is wrong");
+    if (!IsHex(playerId, 32) || !IsHex(secret, 64)) throw refused;
+    const RedisReply reply = call.redis.Command({"HMGET", keys::Account(playerId), "nickname", "secret_hash"});
+    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused HMGET");
+    if (reply.elements[1].IsNil() || !ConstantTimeEqual(Sha256Hex(secret), reply.elements[1].text)) throw refused;
+    Player player{playerId, reply.elements[0].text};
+    nlohmann::json answer = IssueSession(call, player);
+    answer["player_id"] = player.id;
+    answer["nickname"] = player.nickname;
+    return JsonResponse(201, answer);
+}
+
+HttpResponse SignOut(ApiCall& call) {
+    const std::string token = call.request.authorization.substr(std::string_view("Bearer ").size());
+    call.redis.Command({"DEL", keys::Session(Sha256Hex(token))});
+    return JsonResponse(200, {{"signed_out", true}});
+}
+
+HttpResponse GetMe(ApiCall& call) {
+    return JsonResponse(200, {{"player_id", call.player.id}, {"nickname", call.player.nickname}});
+}
+
+}  // namespace fw::server

@@ -1,0 +1,53 @@
+// The API's calls, one function each, grouped by file: Accounts.cpp, Compliance.cpp,
+// Leaderboards.cpp, DataObjects.cpp, Analytics.cpp. Api.cpp routes to them after the checks
+// every call shares (session, rate limit).
+#pragma once
+
+#include "server/ApiCall.h"
+
+namespace fw::server {
+
+// Accounts and sessions
+HttpResponse CreateAccount(ApiCall& call);   // POST   /v1/accounts
+HttpResponse SignIn(ApiCall& call);          // POST   /v1/sessions
+HttpResponse SignOut(ApiCall& call);         // DELETE /v1/sessions/current
+HttpResponse GetMe(ApiCall& call);           // GET    /v1/me
+
+// Play-time compliance
+HttpResponse GetCompliance(ApiCall& call);   // GET    /v1/me/compliance
+HttpResponse PutCompliance(ApiCall& call);   // PUT    /v1/me/compliance
+HttpResponse ReportPlay(ApiCall& call);      // POST   /v1/me/playtime
+
+// Leaderboards
+HttpResponse PostScore(ApiCall& call);       // POST   /v1/boards/{board}/scores
+HttpResponse GetTop(ApiCall& call);          // GET    /v1/boards/{board}/top?limit=N
+HttpResponse GetOwnRank(ApiCall& call);      // GET    /v1/boards/{board}/me
+
+// Data objects (the notice)
+HttpResponse GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}
+HttpResponse PutDataObject(ApiCall& call);   // PUT    /v1/objects/{class}/{id}   (admin key)
+
+// Analytics
+HttpResponse PostEvents(ApiCall& call);      // POST   /v1/events
+HttpResponse PutProperties(ApiCall& call);   // PUT    /v1/me/properties
+
+// Redis key names, in one place so the cluster layout (hash tags) is visible at a glance.
+namespace keys {
+std::string Session(const std::string& tokenHash);
+std::string Account(const std::string& playerId);
+std::string Rate(const std::string& who, long long window);
+std::string Compliance(const std::string& playerId);
+std::string PlayLast(const std::string& playerId);
+std::string PlayDay(const std::string& playerId, const std::string& day);
+std::string Board(const std::string& board);
+std::string BoardNames(const std::string& board);
+std::string DataObject(const std::string& className, const std::string& id);
+std::string EventStream();
+std::string EventSeen(const std::string& playerId, const std::string& eventId);
+std::string Properties(const std::string& playerId);
+}  // namespace keys
+
+// A session for the player: a fresh token (returned once, never stored) and its life.
+nlohmann::json IssueSession(ApiCall& call, const Player& player);
+
+}  // namespace fw::server
