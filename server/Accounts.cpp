@@ -1,6 +1,6 @@
 // Accounts are device accounts: creating one returns a player id and a 256-bit account secret
-// the game keeps and presents to sign in again. Both the secret and every session token are
-// held in Redis only as SHA-256 digests.
+// the game keeps and presents to sign in again. Both the account secret and every session
+// token's 256-bit secret are held in Redis only as SHA-256 digests.
 #include "server/Handlers.h"
 #include "server/Secrets.h"
 
@@ -18,8 +18,8 @@ std::string RequireString(const nlohmann::json& body, const char* field) {
 }  // namespace
 
 nlohmann::json IssueSession(ApiCall& call, const Player& player) {
-    const std::string token = RandomHex(32);
-    const std::string key = keys::Session(Sha256Hex(token));
+    const SessionToken token{player.id, RandomHex(32)};
+    const std::string key = keys::Session(player.id, Sha256Hex(token.secret));
     const long long expiresAt = call.NowSeconds() + call.settings.sessionSeconds;
     auto replies = call.redis.Pipeline({
         {"HSET", key, "player", player.id, "nickname", player.nickname, "expires_at", std::to_string(expiresAt)},
@@ -27,7 +27,7 @@ nlohmann::json IssueSession(ApiCall& call, const Player& player) {
     });
     for (const auto& reply : replies)
         if (reply.IsError()) throw RedisUnavailable("Redis refused the session: " + reply.text);
-    return {{"token", token}, {"expires_at", expiresAt}, {"expires_in", call.settings.sessionSeconds}};
+    return {{"token", token.Text()}, {"expires_at", expiresAt}, {"expires_in", call.settings.sessionSeconds}};
 }
 
 HttpResponse CreateAccount(ApiCall& call) {
@@ -64,8 +64,8 @@ HttpResponse SignIn(ApiCall& call) {
 }
 
 HttpResponse SignOut(ApiCall& call) {
-    const std::string token = call.request.authorization.substr(std::string_view("Bearer ").size());
-    call.redis.Command({"DEL", keys::Session(Sha256Hex(token))});
+    const auto token = ParseSessionToken(std::string_view(call.request.authorization).substr(std::string_view("Bearer ").size()));
+    call.redis.Command({"DEL", keys::Session(token->playerId, Sha256Hex(token->secret))});
     return JsonResponse(200, {{"signed_out", true}});
 }
 

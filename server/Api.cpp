@@ -20,6 +20,9 @@ struct Route {
     std::vector<std::string> pattern;  // "*" matches one segment
     Access access;
     HttpResponse (*handler)(ApiCall&);
+    // A read-only call's Redis commands, sent with the session check; a read that the check then
+    // refuses is only thrown away.
+    std::vector<RedisConnection::Args> (*reads)(const ApiCall&) = nullptr;
 };
 
 HttpResponse Health(ApiCall& call) {
@@ -40,8 +43,8 @@ const std::vector<Route>& Routes() {
         {"POST", {"v1", "me", "playtime"}, Access::Player, ReportPlay},
         {"PUT", {"v1", "me", "properties"}, Access::Player, PutProperties},
         {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore},
-        {"GET", {"v1", "boards", "*", "top"}, Access::Player, GetTop},
-        {"GET", {"v1", "boards", "*", "me"}, Access::Player, GetOwnRank},
+        {"GET", {"v1", "boards", "*", "top"}, Access::Player, GetTop, TopReads},
+        {"GET", {"v1", "boards", "*", "me"}, Access::Player, GetOwnRank, OwnRankReads},
         {"GET", {"v1", "objects", "*", "*"}, Access::Player, GetDataObject},
         {"PUT", {"v1", "objects", "*", "*"}, Access::Admin, PutDataObject},
         {"POST", {"v1", "events"}, Access::Player, PostEvents},
@@ -74,29 +77,58 @@ std::string BearerToken(const std::string& authorization) {
     return authorization.substr(prefix.size());
 }
 
-// Counts this call in the caller's current window; refuses it 429 once the window is full.
-void CheckRate(ApiCall& call, const std::string& who, int limit) {
-    const long long window = call.NowSeconds() / call.settings.rateWindowSeconds;
-    const std::string key = keys::Rate(who, window);
-    auto replies = call.redis.Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(call.settings.rateWindowSeconds * 2)}});
-    if (replies[0].kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused INCR: " + replies[0].text);
-    if (replies[0].integer > limit) {
-        ApiError error(429, "too_many_requests", "too many requests; try again shortly");
-        error.retryAfterSeconds = static_cast<int>(call.settings.rateWindowSeconds - call.NowSeconds() % call.settings.rateWindowSeconds);
-        throw error;
-    }
+void RefuseOverRate(const ApiCall& call, long long count, int limit) {
+    if (count <= limit) return;
+    ApiError error(429, "too_many_requests", "too many requests; try again shortly");
+    error.retryAfterSeconds = static_cast<int>(call.settings.rateWindowSeconds - call.NowSeconds() % call.settings.rateWindowSeconds);
+    throw error;
 }
 
-void Authenticate(ApiCall& call) {
-    const std::string token = BearerToken(call.request.authorization);
-    if (token.empty()) throw ApiError(401, "missing_token", "this call needs a session token (Authorization: Bearer …)");
-    if (!IsHex(token, 64)) throw ApiError(401, "invalid_token", "the session token is unknown, expired or revoked");
-    const RedisReply reply = call.redis.Command({"HMGET", keys::Session(Sha256Hex(token)), "player", "nickname"});
-    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2)
-        throw RedisUnavailable("Redis refused HMGET: " + reply.text);
-    if (reply.elements[0].IsNil()) throw ApiError(401, "invalid_token", "the session token is unknown, expired or revoked");
-    call.player.id = reply.elements[0].text;
-    call.player.nickname = reply.elements[1].text;
+long long RateWindow(const ApiCall& call) { return call.NowSeconds() / call.settings.rateWindowSeconds; }
+
+// Counts a call from a client address in its current window; refuses it 429 once the window is full.
+void CheckAddressRate(ApiCall& call) {
+    const std::string key = keys::AddressRate(call.request.clientAddress, RateWindow(call));
+    auto replies = call.redis.Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(call.settings.rateWindowSeconds * 2)}});
+    if (replies[0].kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused INCR: " + replies[0].text);
+    RefuseOverRate(call, replies[0].integer, call.settings.addressRequestsPerWindow);
+}
+
+// KEYS[1] the session, KEYS[2] its player's rate counter for this window; ARGV the counter's life.
+// Only a call with a live session is counted, so nobody can spend another player's allowance.
+const RedisScript kAuthorize(R"lua(
+local found = redis.call('HMGET', KEYS[1], 'nickname')
+if not found[1] then return false end
+local count = redis.call('INCR', KEYS[2])
+if count == 1 then redis.call('EXPIRE', KEYS[2], ARGV[1]) end
+return {found[1], count}
+)lua");
+
+const ApiError kInvalidToken(401, "invalid_token", "the session token is unknown, expired or revoked");
+
+// The token's player, before the session is checked: only the form of the token is known.
+SessionToken ReadToken(ApiCall& call) {
+    const std::string bearer = BearerToken(call.request.authorization);
+    if (bearer.empty()) throw ApiError(401, "missing_token", "this call needs a session token (Authorization: Bearer …)");
+    const auto token = ParseSessionToken(bearer);
+    if (!token) throw kInvalidToken;
+    call.player.id = token->playerId;
+    return *token;
+}
+
+// The session and the rate limit in one round trip, with `reads` in the same one; answers those.
+std::vector<RedisReply> Authorize(ApiCall& call, const SessionToken& token, const std::vector<RedisConnection::Args>& reads) {    std::vector<RedisConnection::Args> commands{RedisConnection::EvalCommand(
+        kAuthorize, {keys::Session(token.playerId, Sha256Hex(token.secret)), keys::PlayerRate(token.playerId, RateWindow(call))},
+        {std::to_string(call.settings.rateWindowSeconds * 2)})};
+    commands.insert(commands.end(), reads.begin(), reads.end());
+    std::vector<RedisReply> replies = call.redis.Pipeline(commands);
+    const RedisReply& reply = replies.front();
+    if (reply.IsNil()) throw kInvalidToken;
+    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused the session check: " + reply.text);
+    call.player.nickname = reply.elements[0].text;
+    RefuseOverRate(call, reply.elements[1].integer, call.settings.playerRequestsPerWindow);
+    replies.erase(replies.begin());
+    return replies;
 }
 
 void CheckAdmin(ApiCall& call) {
@@ -114,7 +146,7 @@ Api::Api(ServerSettings settings, int workers) : settings_(std::move(settings)) 
 
 HttpResponse Api::Handle(const HttpRequest& request, int worker) {
     const auto segments = SplitPath(request.path);
-    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}};
+    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}};
     try {
         const Route* found = nullptr;
         bool pathKnown = false;
@@ -130,11 +162,21 @@ HttpResponse Api::Handle(const HttpRequest& request, int worker) {
         if (!found) throw ApiError(404, "not_found", "no such API path");
         switch (found->access) {
         case Access::Open: break;
-        case Access::Address: CheckRate(call, "address:" + request.clientAddress, settings_.addressRequestsPerWindow); break;
-        case Access::Player:
-            Authenticate(call);
-            CheckRate(call, "player:" + call.player.id, settings_.playerRequestsPerWindow);
+        case Access::Address: CheckAddressRate(call); break;
+        case Access::Player: {
+            const SessionToken token = ReadToken(call);
+            std::vector<RedisConnection::Args> reads;
+            if (found->reads) {
+                try {
+                    reads = found->reads(call);
+                } catch (const ApiError&) {
+                    Authorize(call, token, {});  // a dead session is told before a bad argument
+                    throw;
+                }
+            }
+            call.readAhead = Authorize(call, token, reads);
             break;
+        }
         case Access::Admin: CheckAdmin(call); break;
         }
         return found->handler(call);

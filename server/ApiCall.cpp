@@ -11,6 +11,11 @@ nlohmann::json ApiCall::Body() const {
     return body;
 }
 
+std::vector<RedisReply> ApiCall::Read(const std::vector<RedisConnection::Args>& commands) {
+    if (readAhead.size() == commands.size()) return std::move(readAhead);
+    return redis.Pipeline(commands);
+}
+
 long long ApiCall::NowSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }

@@ -39,6 +39,11 @@ struct ApiCall {
     RedisConnection& redis;
     const ServerSettings& settings;
     Player player;                             // filled for calls that need a session
+    std::vector<RedisReply> readAhead;         // answers to Reads, fetched with the session check
+
+    // The answers to a read-only call's commands: the ones fetched in the same round trip as
+    // the session check when the route asked for that, else fetched now.
+    std::vector<RedisReply> Read(const std::vector<RedisConnection::Args>& commands);
 
     // The body as a JSON object; 400 when it is not one.
     nlohmann::json Body() const;

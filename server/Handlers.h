@@ -22,6 +22,9 @@ HttpResponse ReportPlay(ApiCall& call);      // POST   /v1/me/playtime
 HttpResponse PostScore(ApiCall& call);       // POST   /v1/boards/{board}/scores
 HttpResponse GetTop(ApiCall& call);          // GET    /v1/boards/{board}/top?limit=N
 HttpResponse GetOwnRank(ApiCall& call);      // GET    /v1/boards/{board}/me
+// What the two read: asked with the session check, in one round trip. Throw the call's refusal.
+std::vector<RedisConnection::Args> TopReads(const ApiCall& call);
+std::vector<RedisConnection::Args> OwnRankReads(const ApiCall& call);
 
 // Data objects (the notice)
 HttpResponse GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}
@@ -33,9 +36,10 @@ HttpResponse PutProperties(ApiCall& call);   // PUT    /v1/me/properties
 
 // Redis key names, in one place so the cluster layout (hash tags) is visible at a glance.
 namespace keys {
-std::string Session(const std::string& tokenHash);
+std::string Session(const std::string& playerId, const std::string& secretHash);
 std::string Account(const std::string& playerId);
-std::string Rate(const std::string& who, long long window);
+std::string PlayerRate(const std::string& playerId, long long window);
+std::string AddressRate(const std::string& address, long long window);
 std::string Compliance(const std::string& playerId);
 std::string PlayLast(const std::string& playerId);
 std::string PlayDay(const std::string& playerId, const std::string& day);

@@ -12,6 +12,23 @@ namespace {
 constexpr int kTopDefault = 20;
 constexpr int kTopMax = 100;
 
+// KEYS[1] the board, KEYS[2] its nicknames; ARGV the range command and the last index.
+// Answers id, value and nickname for each row, best first.
+const RedisScript kTop(R"lua(
+local range = redis.call(ARGV[1], KEYS[1], 0, ARGV[2], 'WITHSCORES')
+if #range == 0 then return {} end
+local ids = {}
+for i = 1, #range, 2 do ids[#ids + 1] = range[i] end
+local names = redis.call('HMGET', KEYS[2], unpack(ids))
+local rows = {}
+for i = 1, #ids do
+  rows[#rows + 1] = ids[i]
+  rows[#rows + 1] = range[2 * i]
+  rows[#rows + 1] = names[i] or ''
+end
+return rows
+)lua");
+
 const BoardRule& RequireBoard(const ApiCall& call) {
     const BoardRule* board = FindBoard(call.segments.at(2));
     if (!board) throw ApiError(404, "unknown_board", "there is no board named \"" + call.segments.at(2) + "\"");
@@ -60,7 +77,7 @@ HttpResponse PostScore(ApiCall& call) {
                               {"rank", RankOf(replies[3])}});
 }
 
-HttpResponse GetTop(ApiCall& call) {
+std::vector<RedisConnection::Args> TopReads(const ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     int limit = kTopDefault;
     if (auto it = call.request.query.find("limit"); it != call.request.query.end()) {
@@ -69,33 +86,32 @@ HttpResponse GetTop(ApiCall& call) {
         if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > kTopMax)
             throw ApiError(400, "invalid_limit", "limit must be a whole number from 1 to 100");
     }
-    const RedisReply range = call.redis.Command(
-        {board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", keys::Board(board.name), "0", std::to_string(limit - 1), "WITHSCORES"});
-    if (range.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the range: " + range.text);
+    return {RedisConnection::EvalCommand(kTop, {keys::Board(board.name), keys::BoardNames(board.name)},
+                                         {board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", std::to_string(limit - 1)})};
+}
+
+HttpResponse GetTop(ApiCall& call) {
+    const BoardRule& board = RequireBoard(call);
+    const RedisReply rows = call.Read(TopReads(call)).front();
+    if (rows.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + rows.text);
     nlohmann::json entries = nlohmann::json::array();
-    if (!range.elements.empty()) {
-        RedisConnection::Args names{"HMGET", keys::BoardNames(board.name)};
-        for (size_t i = 0; i + 1 < range.elements.size(); i += 2) names.push_back(range.elements[i].text);
-        const RedisReply nicknames = call.redis.Command(names);
-        for (size_t i = 0; i + 1 < range.elements.size(); i += 2) {
-            const size_t row = i / 2;
-            std::string nickname;
-            if (nicknames.kind == RedisReply::Kind::Array && row < nicknames.elements.size())
-                nickname = nicknames.elements[row].text;
-            entries.push_back({{"rank", row + 1},
-                               {"player_id", range.elements[i].text},
-                               {"nickname", nickname},
-                               {"value", ParseScore(range.elements[i + 1].text)}});
-        }
-    }
+    for (size_t i = 0; i + 2 < rows.elements.size(); i += 3)
+        entries.push_back({{"rank", i / 3 + 1},
+                           {"player_id", rows.elements[i].text},
+                           {"nickname", rows.elements[i + 2].text},
+                           {"value", ParseScore(rows.elements[i + 1].text)}});
     return JsonResponse(200, {{"board", board.name}, {"entries", entries}});
+}
+
+std::vector<RedisConnection::Args> OwnRankReads(const ApiCall& call) {
+    const BoardRule& board = RequireBoard(call);
+    const std::string key = keys::Board(board.name);
+    return {{board.lowerIsBetter ? "ZRANK" : "ZREVRANK", key, call.player.id}, {"ZSCORE", key, call.player.id}};
 }
 
 HttpResponse GetOwnRank(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    const std::string key = keys::Board(board.name);
-    auto replies = call.redis.Pipeline({{board.lowerIsBetter ? "ZRANK" : "ZREVRANK", key, call.player.id},
-                                        {"ZSCORE", key, call.player.id}});
+    auto replies = call.Read(OwnRankReads(call));
     nlohmann::json value = nullptr;
     if (replies[1].kind == RedisReply::Kind::String) value = ParseScore(replies[1].text);
     return JsonResponse(200, {{"board", board.name}, {"rank", RankOf(replies[0])}, {"value", value}});

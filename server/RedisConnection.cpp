@@ -4,6 +4,9 @@
 #include <openssl/sha.h>
 
 #include <charconv>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <cstdio>
 
 namespace fw::server {
@@ -53,6 +56,23 @@ void AppendCommand(redisContext* context, const RedisConnection::Args& args) {
     redisAppendCommandArgv(context, static_cast<int>(args.size()), argv.data(), lengths.data());
 }
 
+// Every script's source by its digest, to send when Redis answers NOSCRIPT.
+std::map<std::string, std::string>& ScriptSources() {
+    static std::map<std::string, std::string> sources;
+    return sources;
+}
+std::mutex& ScriptSourcesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<std::string> ScriptSource(const std::string& sha1) {
+    std::lock_guard lock(ScriptSourcesMutex());
+    const auto it = ScriptSources().find(sha1);
+    if (it == ScriptSources().end()) return std::nullopt;
+    return it->second;
+}
+
 }  // namespace
 
 RedisAddress RedisAddress::Parse(std::string_view url) {
@@ -84,6 +104,8 @@ RedisScript::RedisScript(std::string text) : source(std::move(text)) {
         std::snprintf(hex, sizeof hex, "%02x", byte);
         sha1 += hex;
     }
+    std::lock_guard lock(ScriptSourcesMutex());
+    ScriptSources()[sha1] = source;
 }
 
 RedisConnection::RedisConnection(RedisAddress address, std::chrono::milliseconds timeout)
@@ -126,19 +148,27 @@ std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<Args>& comma
         replies.push_back(Convert(static_cast<redisReply*>(raw)));
         freeReplyObject(raw);
     }
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (!replies[i].IsError() || replies[i].text.rfind("NOSCRIPT", 0) != 0 || commands[i][0] != "EVALSHA") continue;
+        const auto source = ScriptSource(commands[i][1]);
+        if (!source) continue;
+        Args whole = commands[i];
+        whole[0] = "EVAL";
+        whole[1] = *source;
+        replies[i] = Command(whole);
+    }
     return replies;
 }
 
+RedisConnection::Args RedisConnection::EvalCommand(const RedisScript& script, const Args& keys, const Args& args) {
+    Args command{"EVALSHA", script.sha1, std::to_string(keys.size())};
+    command.insert(command.end(), keys.begin(), keys.end());
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
 RedisReply RedisConnection::Eval(const RedisScript& script, const Args& keys, const Args& args) {
-    auto build = [&](const std::string& verb, const std::string& body) {
-        Args command{verb, body, std::to_string(keys.size())};
-        command.insert(command.end(), keys.begin(), keys.end());
-        command.insert(command.end(), args.begin(), args.end());
-        return command;
-    };
-    RedisReply reply = Command(build("EVALSHA", script.sha1));
-    if (reply.IsError() && reply.text.rfind("NOSCRIPT", 0) == 0) reply = Command(build("EVAL", script.source));
-    return reply;
+    return Command(EvalCommand(script, keys, args));
 }
 
 }  // namespace fw::server

@@ -38,7 +38,8 @@ struct RedisAddress {
     static RedisAddress Parse(std::string_view url);
 };
 
-// A Lua script run by its digest, sent whole only when Redis does not know it yet.
+// A Lua script run by its digest, sent whole only when Redis does not know it yet (after a
+// restart, say). Scripts are made once, as constants, and stay known for the process's life.
 struct RedisScript {
     explicit RedisScript(std::string source);
     std::string source;
@@ -57,9 +58,11 @@ public:
 
     // Throws RedisUnavailable when Redis cannot be reached; an error Redis answers is a reply.
     RedisReply Command(const Args& args);
-    // Sends every command before reading any answer: one round trip for all of them.
+    // Sends every command before reading any answer: one round trip for all of them. A script
+    // Redis did not know is sent whole and run again.
     std::vector<RedisReply> Pipeline(const std::vector<Args>& commands);
     RedisReply Eval(const RedisScript& script, const Args& keys, const Args& args);
+    static Args EvalCommand(const RedisScript& script, const Args& keys, const Args& args);  // for a pipeline
 
 private:
     RedisAddress address_;

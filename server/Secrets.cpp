@@ -43,6 +43,13 @@ bool IsHex(std::string_view text, size_t length) {
     return true;
 }
 
+std::optional<SessionToken> ParseSessionToken(std::string_view text) {
+    if (text.size() != 32 + 1 + 64 || text[32] != '.') return std::nullopt;
+    SessionToken token{std::string(text.substr(0, 32)), std::string(text.substr(33))};
+    if (!IsHex(token.playerId, 32) || !IsHex(token.secret, 64)) return std::nullopt;
+    return token;
+}
+
 bool ConstantTimeEqual(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }

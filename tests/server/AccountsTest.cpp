@@ -12,7 +12,8 @@ using AccountsTest = ServerTest;
 TEST_F(AccountsTest, SignInGivesANewTokenAndSignOutRevokesOnlyThatOne) {
     json player = api.NewPlayer("小明");
     const std::string first = player["token"];
-    EXPECT_EQ(first.size(), 64u);
+    EXPECT_EQ(first.size(), 32u + 1 + 64);  // the player id and 256 bits of secret
+    EXPECT_EQ(first.substr(0, 32), player["player_id"]);
     EXPECT_EQ(player["expires_in"], 30 * 86400);
 
     ApiAnswer signIn = api.Call("POST", "/v1/sessions", json{{"player_id", player["player_id"]}, {"secret", player["secret"]}});
@@ -45,6 +46,7 @@ TEST_F(AccountsTest, WrongSecretsAndUnknownPlayersAreRefusedAlike) {
 TEST_F(AccountsTest, RedisHoldsNoTokenOrSecretInTheClear) {
     json player = api.NewPlayer("乙");
     const std::string token = player["token"], secret = player["secret"];
+    const std::string tokenSecret = token.substr(33);
     std::set<std::string> seen;
     server::RedisReply keysReply = store.Command({"KEYS", "*"});
     for (const auto& key : keysReply.elements) {
@@ -54,16 +56,16 @@ TEST_F(AccountsTest, RedisHoldsNoTokenOrSecretInTheClear) {
         for (const auto& field : store.Command({"HGETALL", key.text}).elements) seen.insert(field.text);
     }
     for (const auto& text : seen) {
-        EXPECT_EQ(text.find(token), std::string::npos) << text;
+        EXPECT_EQ(text.find(tokenSecret), std::string::npos) << text;
         EXPECT_EQ(text.find(secret), std::string::npos) << text;
     }
-    EXPECT_TRUE(seen.count("session:" + server::Sha256Hex(token)));
+    EXPECT_TRUE(seen.count("session:{" + player["player_id"].get<std::string>() + "}:" + server::Sha256Hex(tokenSecret)));
 }
 
 TEST_F(AccountsTest, AnExpiredSessionIsRefused) {
     json player = api.NewPlayer("丙");
     const std::string token = player["token"];
-    const std::string key = "session:" + server::Sha256Hex(token);
+    const std::string key = "session:{" + player["player_id"].get<std::string>() + "}:" + server::Sha256Hex(token.substr(33));
     const auto ttl = store.Command({"TTL", key});
     EXPECT_GT(ttl.integer, 29 * 86400);
     store.Command({"PEXPIREAT", key, "1"});  // its life ran out

@@ -35,6 +35,7 @@ TEST_F(RefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesOn) {
         {"POST", "/v1/boards/Score/scores", value, "", 401, "missing_token"},
         {"POST", "/v1/boards/Score/scores", value, "not-a-token", 401, "invalid_token"},
         {"POST", "/v1/boards/Score/scores", value, std::string(64, 'f'), 401, "invalid_token"},
+        {"POST", "/v1/boards/Score/scores", value, player["player_id"].get<std::string>() + "." + std::string(64, 'f'), 401, "invalid_token"},
         {"POST", "/v1/boards/Score/scores", value, revoked, 401, "invalid_token"},
         {"GET", "/v1/boards/Score/top?limit=500", "", token, 400, "invalid_limit"},
         {"GET", "/v1/nowhere", "", token, 404, "not_found"},
