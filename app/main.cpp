@@ -31,6 +31,7 @@ struct Options {
     std::string resources;
     std::string now;
     bool autoplay = false;
+    bool skipLogin = false;
     int runs = 1;
     bool demo = false;
     std::string screenshot;
@@ -39,6 +40,7 @@ struct Options {
     int runsPerDay = 6;
 };
 
+constexpr const char* kLoginScene = "Login";
 constexpr const char* kStartScene = "StartGameScene";
 constexpr const char* kClassicScene = "ClassicGame";
 
@@ -81,7 +83,11 @@ int RunScript(fw::Engine& engine, const std::string& script) {
 #ifdef FORKWAY_WITH_WINDOW
 // The window, or a screenshot run. The bot plays when asked, through the same taps a player makes.
 int RunWindowed(fw::Engine& engine, const Options& o) {
-    const std::string scene = !o.scene.empty() ? o.scene : o.autoplay ? kClassicScene : kStartScene;
+    // The game starts at the sign-in; bots and tests may go straight to the start scene.
+    const std::string scene = !o.scene.empty() ? o.scene
+                              : o.autoplay     ? kClassicScene
+                              : o.skipLogin    ? kStartScene
+                                               : kLoginScene;
     if (!engine.LoadSceneNow(scene)) {
         std::cerr << "forkway: scene " << scene << " could not be loaded (see the log)\n";
         return 1;
@@ -110,7 +116,8 @@ int main(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "run without a window");
     app.add_option("--script", o.script, "console commands from FILE, or - for standard input (headless)");
-    app.add_option("--scene", o.scene, "scene to start in (StartGameScene; ClassicGame with --autoplay)");
+    app.add_option("--scene", o.scene, "scene to start in (Login; ClassicGame with --autoplay)");
+    app.add_flag("--skip-login", o.skipLogin, "start in StartGameScene without signing in (bots, tests)");
     app.add_option("--seed", o.seed, "seed of the random generator")->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder of the save documents and the log");
     app.add_option("--resources", o.resources, "resource folder");

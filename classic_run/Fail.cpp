@@ -33,13 +33,6 @@ constexpr int kCounterDecimals = 1;
 // The screen sits below the run controller, which may carry the advertisement player.
 Fail::Fail() : ResultScreen("Fail", kCounterDecimals, AdPlayerPlace::ScreenOrAbove) {}
 
-// ---- Handlers
-
-void Fail::DoRank() {
-    Log::Write("Fail: leaderboard pressed (score " + NumberText::General(GR ? GR->Score : 0.f) +
-               "); the leaderboards come with the online services");
-}
-
 // ---- Rules
 
 float Fail::ExpForScore(float F, float R) {
@@ -70,7 +63,6 @@ void Fail::Describe(Fields<Fail>& f) {
     DescribeBody(f);
     f.Field("BoxType", &Fail::BoxType).Field("NoBoxText", &Fail::NoBoxText);
     DescribeTail(f);
-    f.Method("DoRank", &Fail::DoRank);
 }
 
 // ---- Hooks

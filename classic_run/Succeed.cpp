@@ -32,20 +32,12 @@ void Succeed::Awake() {
     else Log::Write("Succeed: no Achievement on Canvas; the clear is not recorded as an achievement");
 }
 
-// ---- Handlers
-
-void Succeed::DoRank() {
-    Log::Write("Succeed: leaderboard pressed (time " + NumberText::Fixed(GR ? GR->Live : 0.f, 2) +
-               " s); the leaderboards come with the online services");
-}
-
 void Succeed::Describe(Fields<Succeed>& f) {
     DescribeHead(f);
     f.Field("SucceedText", &Succeed::SucceedText);
     DescribeBody(f);
     f.Field("MyAc", &Succeed::MyAc).Field("Headline", &Succeed::Headline);
     DescribeTail(f);
-    f.Method("DoRank", &Succeed::DoRank);
 }
 
 // ---- Hooks

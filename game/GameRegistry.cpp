@@ -15,6 +15,7 @@ void RegisterGameComponents() {
     RegisterGodWeapon(r);
     RegisterExperience(r);
     RegisterBoxes(r);
+    RegisterOnline(r);
 }
 
 }  // namespace fw

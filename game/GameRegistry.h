@@ -11,6 +11,7 @@ void RegisterEconomy(ComponentRegistry& registry);      // economy/
 void RegisterGodWeapon(ComponentRegistry& registry);    // progression/: god weapon, gods, bag, lottery
 void RegisterExperience(ComponentRegistry& registry);   // progression/: experience and level rewards
 void RegisterBoxes(ComponentRegistry& registry);        // progression/: treasure boxes
+void RegisterOnline(ComponentRegistry& registry);       // online/: sign-in, leaderboards, telemetry, notice
 
 // All of the above and the engine's own classes; safe to call more than once.
 void RegisterGameComponents();

@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Rendering.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Widgets.h"
 
 namespace fw {
@@ -18,6 +19,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<Text>("Text");
     r.Register<Image>("Image");
     r.Register<Button>("Button");
+    r.Register<InputField>("InputField");
 }
 
 }  // namespace fw

@@ -8,7 +8,11 @@ void InputState::QueueTap(Vector2 p) { queuedTaps_.push_back(p); }
 void InputState::QueueKeyDown(std::string key) { queuedKeys_.emplace_back(std::move(key), true); }
 void InputState::QueueKeyUp(std::string key) { queuedKeys_.emplace_back(std::move(key), false); }
 
+void InputState::QueueText(std::string utf8) { queuedText_ += utf8; }
+
 void InputState::BeginFrame() {
+    text_.swap(queuedText_);
+    queuedText_.clear();
     keysDown_.clear();
     for (auto& [key, down] : queuedKeys_) {
         if (down) {

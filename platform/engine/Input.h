@@ -17,6 +17,7 @@ public:
     void QueueTap(Vector2 canvasPosition);
     void QueueKeyDown(std::string key);
     void QueueKeyUp(std::string key);
+    void QueueText(std::string utf8);  // typed text (a key's character or an input method's word)
     void SetPointer(Vector2 canvasPosition) { pointer_ = canvasPosition; }
 
     void BeginFrame();  // moves the queued events into this frame
@@ -25,11 +26,13 @@ public:
     bool PointerDown() const { return !taps_.empty(); }
     Vector2 Pointer() const { return pointer_; }
     const std::vector<Vector2>& TapsThisFrame() const { return taps_; }
+    const std::string& TextThisFrame() const { return text_; }  // UTF-8, in typing order
 
 private:
     std::vector<Vector2> queuedTaps_, taps_;
     std::vector<std::pair<std::string, bool>> queuedKeys_;
     std::set<std::string> keysDown_, keysHeld_;
+    std::string queuedText_, text_;
     Vector2 pointer_;
 };
 

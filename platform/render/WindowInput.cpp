@@ -40,6 +40,9 @@ WindowAction WindowInput::Handle(const SDL_Event& event, InputState& input) cons
             if (event.key.keysym.sym == SDLK_F12) return WindowAction::Screenshot;
             break;
         }
+        case SDL_TEXTINPUT:
+            input.QueueText(event.text.text);
+            break;
         case SDL_KEYUP: {
             const std::string name = KeyName(event.key.keysym.sym);
             if (!name.empty()) input.QueueKeyUp(name);

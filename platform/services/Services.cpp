@@ -1,36 +1,34 @@
 #include "platform/services/Services.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/services/LocalAccountService.h"
 #include "platform/services/LocalAdService.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/services/LocalCloudService.h"
+#include "platform/services/LocalComplianceService.h"
 #include "platform/services/LocalStoreService.h"
 
 namespace fw {
 namespace {
 
-// One store per running engine, like the save store: a new engine (a test, a restart) never
-// sees the previous one's store or its open database.
-struct StoreSlot {
-    std::shared_ptr<StoreService> store;
-    std::uint64_t ownerId = 0;
-};
-
-StoreSlot& Slot() {
-    static StoreSlot slot;
-    return slot;
+std::shared_ptr<ServiceProvider>& Provider() {
+    static std::shared_ptr<ServiceProvider> provider;
+    return provider;
 }
 
-// The same per-engine rule for every other service: made on first use for the running engine.
+// One service of each kind per running engine, like the save store: a new engine (a test, a
+// restart) never sees the previous one's service or its open database.
 template <class Service>
 struct EngineSlot {
     std::shared_ptr<Service> service;
     std::uint64_t ownerId = 0;
 
-    template <class MakeLocal>
-    Service& Get(MakeLocal makeLocal) {
+    template <class FromProvider, class MakeLocal>
+    Service& Get(FromProvider fromProvider, MakeLocal makeLocal) {
         Engine& engine = Engine::Current();
         if (!service || ownerId != engine.Id()) {
-            service = makeLocal(engine);
+            service = Provider() ? fromProvider(*Provider(), engine) : nullptr;
+            if (!service) service = makeLocal(engine);
             ownerId = engine.Id();
         }
         return *service;
@@ -41,47 +39,62 @@ struct EngineSlot {
     }
 };
 
-EngineSlot<AdService>& AdSlot() {
-    static EngineSlot<AdService> slot;
-    return slot;
-}
-
-EngineSlot<AnalyticsService>& AnalyticsSlot() {
-    static EngineSlot<AnalyticsService> slot;
+template <class Service>
+EngineSlot<Service>& Slot() {
+    static EngineSlot<Service> slot;
     return slot;
 }
 
 }  // namespace
 
+void Services::SetProvider(std::shared_ptr<ServiceProvider> provider) { Provider() = std::move(provider); }
+
 StoreService& Services::Store() {
-    StoreSlot& slot = Slot();
-    Engine& engine = Engine::Current();
-    if (!slot.store || slot.ownerId != engine.Id()) {
-        slot.store = std::make_shared<LocalStoreService>(engine.Config().dataDir);
-        slot.ownerId = engine.Id();
-    }
-    return *slot.store;
+    return Slot<StoreService>().Get([](ServiceProvider& p, Engine& e) { return p.MakeStore(e); },
+                                    [](Engine& e) { return std::make_shared<LocalStoreService>(e.Config().dataDir); });
 }
 
-void Services::SetStore(std::shared_ptr<StoreService> store) {
-    StoreSlot& slot = Slot();
-    slot.store = std::move(store);
-    slot.ownerId = Engine::Current().Id();
-}
+void Services::SetStore(std::shared_ptr<StoreService> store) { Slot<StoreService>().Set(std::move(store)); }
 
 AdService& Services::Ads() {
-    return AdSlot().Get([](Engine&) { return std::make_shared<LocalAdService>(LoadAdSettings()); });
+    return Slot<AdService>().Get([](ServiceProvider& p, Engine& e) { return p.MakeAds(e); },
+                                 [](Engine&) { return std::make_shared<LocalAdService>(LoadAdSettings()); });
 }
 
-void Services::SetAds(std::shared_ptr<AdService> ads) { AdSlot().Set(std::move(ads)); }
+void Services::SetAds(std::shared_ptr<AdService> ads) { Slot<AdService>().Set(std::move(ads)); }
 
 AnalyticsService& Services::Analytics() {
-    return AnalyticsSlot().Get(
-        [](Engine& engine) { return std::make_shared<LocalAnalyticsService>(engine.Config().dataDir); });
+    return Slot<AnalyticsService>().Get(
+        [](ServiceProvider& p, Engine& e) { return p.MakeAnalytics(e); },
+        [](Engine& e) { return std::make_shared<LocalAnalyticsService>(e.Config().dataDir); });
 }
 
 void Services::SetAnalytics(std::shared_ptr<AnalyticsService> analytics) {
-    AnalyticsSlot().Set(std::move(analytics));
+    Slot<AnalyticsService>().Set(std::move(analytics));
 }
+
+AccountService& Services::Account() {
+    return Slot<AccountService>().Get([](ServiceProvider& p, Engine& e) { return p.MakeAccount(e); },
+                                      [](Engine& e) { return std::make_shared<LocalAccountService>(e.Config().dataDir); });
+}
+
+void Services::SetAccount(std::shared_ptr<AccountService> account) { Slot<AccountService>().Set(std::move(account)); }
+
+ComplianceService& Services::Compliance() {
+    return Slot<ComplianceService>().Get(
+        [](ServiceProvider& p, Engine& e) { return p.MakeCompliance(e); },
+        [](Engine& e) { return std::make_shared<LocalComplianceService>(e.Config().dataDir, LoadPlayTimeRules()); });
+}
+
+void Services::SetCompliance(std::shared_ptr<ComplianceService> compliance) {
+    Slot<ComplianceService>().Set(std::move(compliance));
+}
+
+CloudService& Services::Cloud() {
+    return Slot<CloudService>().Get([](ServiceProvider& p, Engine& e) { return p.MakeCloud(e); },
+                                    [](Engine& e) { return std::make_shared<LocalCloudService>(e.Config().dataDir); });
+}
+
+void Services::SetCloud(std::shared_ptr<CloudService> cloud) { Slot<CloudService>().Set(std::move(cloud)); }
 
 }  // namespace fw

@@ -3,6 +3,8 @@
 // and bar in unscaled time, the advertisement bonus, and the managers the run hands them.
 #include <gtest/gtest.h>
 
+#include "online/OpenRankShow.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -344,13 +346,15 @@ TYPED_TEST(BothScreensTest, ASecondIniGrantsNothingMore) {
     EXPECT_EQ(screen.BM->OB[2].Id, 0) << "no second box beside " << box;
 }
 
-TYPED_TEST(BothScreensTest, BackLeadsToTheStartSceneAndTheLeaderboardOnlyLogs) {
+TYPED_TEST(BothScreensTest, BackLeadsToTheStartSceneAndTheLeaderboardOpensItsPanel) {
     TypeParam& screen = this->template Open<TypeParam>();
     const std::string path = this->t.ActiveScene().PathOf(screen.gameObject());
     screen.Ini(6, 9000, 8000, 1, &this->EM(), this->Tally(60, 40, 8000));
-    Log::Capture log;
+    this->t.Step(1, kFrame);
     Find(path + "/Panel/Rank")->template GetComponent<Button>()->Click();
-    EXPECT_EQ(log.Lines().size(), 1u);
+    GameObject* panel = Find(path + "/Panel/Rank")->template GetComponent<OpenRankShow>()->RankShow.Get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
     EXPECT_EQ(SceneManager::ActiveSceneName(), this->t.ActiveScene().Name());
 
     Find(path + "/Panel/Back")->template GetComponent<Button>()->Click();
