@@ -14,6 +14,8 @@
 #include "game/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/services/OnlineSettings.h"
+#include "platform/services/ServerServices.h"
 #include "platform/text/NumberText.h"
 #include "platform/time/Clock.h"
 #ifdef FORKWAY_WITH_WINDOW
@@ -32,6 +34,7 @@ struct Options {
     std::string now;
     bool autoplay = false;
     bool skipLogin = false;
+    std::string server;
     int runs = 1;
     bool demo = false;
     std::string screenshot;
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
     app.add_option("--script", o.script, "console commands from FILE, or - for standard input (headless)");
     app.add_option("--scene", o.scene, "scene to start in (Login; ClassicGame with --autoplay)");
     app.add_flag("--skip-login", o.skipLogin, "start in StartGameScene without signing in (bots, tests)");
+    app.add_option("--server", o.server, "play online against forkway-server at this http(s)://HOST:PORT (default: the build's ServerAddress; empty: local services)");
     app.add_option("--seed", o.seed, "seed of the random generator")->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder of the save documents and the log");
     app.add_option("--resources", o.resources, "resource folder");
@@ -166,6 +170,15 @@ int main(int argc, char** argv) {
     }
     fw::Log::SetFile(config.dataDir + "/forkway.log");
     fw::Engine engine(config);
+    // The networked services when a server is named here or in the build's settings; else the local ones.
+    const std::string server = o.server.empty() ? fw::LoadOnlineSettings().serverAddress : o.server;
+    if (!server.empty()) {
+        if (!fw::IsServerUrl(server)) {
+            std::cerr << "forkway: the server address \"" << server << "\" is not like http://HOST:PORT or https://HOST:PORT\n";
+            return 2;
+        }
+        fw::Services::SetProvider(std::make_shared<fw::ServerServiceProvider>(server));
+    }
 
     // ---- Headless
     if (!o.script.empty()) return RunScript(engine, o.script);
