@@ -9,6 +9,7 @@
 
 #include "app/Console.h"
 #include "app/Demo.h"
+#include "app/OnlineCommands.h"
 #include "app/Simulator.h"
 #include "classic_run/AutoPlayer.h"
 #include "game/GameRegistry.h"
@@ -47,8 +48,9 @@ constexpr const char* kLoginScene = "Login";
 constexpr const char* kStartScene = "StartGameScene";
 constexpr const char* kClassicScene = "ClassicGame";
 
-int RunScript(fw::Engine& engine, const std::string& script) {
+int RunScript(fw::Engine& engine, const std::string& script, const std::shared_ptr<fw::ServerServiceProvider>& server) {
     fw::Console console(engine, std::cout);
+    console.extensions.emplace_back("online", [&engine, server](std::string_view args) { return fw::OnlineCommand(engine, server, args); });
     console.extensions.emplace_back("autoplay", [&engine](std::string_view args) {
         // Read like the console's own "seed", so a bad number gets a clear error.
         const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed()
@@ -171,17 +173,19 @@ int main(int argc, char** argv) {
     fw::Log::SetFile(config.dataDir + "/forkway.log");
     fw::Engine engine(config);
     // The networked services when a server is named here or in the build's settings; else the local ones.
+    std::shared_ptr<fw::ServerServiceProvider> serverProvider;
     const std::string server = o.server.empty() ? fw::LoadOnlineSettings().serverAddress : o.server;
     if (!server.empty()) {
         if (!fw::IsServerUrl(server)) {
             std::cerr << "forkway: the server address \"" << server << "\" is not like http://HOST:PORT or https://HOST:PORT\n";
             return 2;
         }
-        fw::Services::SetProvider(std::make_shared<fw::ServerServiceProvider>(server));
+        serverProvider = std::make_shared<fw::ServerServiceProvider>(server);
+        fw::Services::SetProvider(serverProvider);
     }
 
     // ---- Headless
-    if (!o.script.empty()) return RunScript(engine, o.script);
+    if (!o.script.empty()) return RunScript(engine, o.script, serverProvider);
     if (o.demo) return fw::RunDemo(engine, o.seed, std::cout);
     if (o.simulateDays > 0) {
         fw::SimulationPlan plan;

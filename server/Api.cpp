@@ -45,7 +45,7 @@ const std::vector<Route>& Routes() {
         {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore},
         {"GET", {"v1", "boards", "*", "top"}, Access::Player, GetTop, TopReads},
         {"GET", {"v1", "boards", "*", "me"}, Access::Player, GetOwnRank, OwnRankReads},
-        {"GET", {"v1", "objects", "*", "*"}, Access::Player, GetDataObject},
+        {"GET", {"v1", "objects", "*", "*"}, Access::Address, GetDataObject},  // the notice shows before sign-in
         {"PUT", {"v1", "objects", "*", "*"}, Access::Admin, PutDataObject},
         {"POST", {"v1", "events"}, Access::Player, PostEvents},
     };

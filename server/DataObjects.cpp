@@ -1,5 +1,6 @@
 // Data objects by class and id, each a Redis hash of text fields: the notice is class
-// "Notification" with its text in "Content". Players read them; only the admin key writes.
+// "Notification" with its text in "Content". Anyone reads them (the sign-in screen shows the
+// notice before anyone signs in); only the admin key writes.
 #include "server/Handlers.h"
 
 namespace fw::server {

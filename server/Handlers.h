@@ -27,7 +27,7 @@ std::vector<RedisConnection::Args> TopReads(const ApiCall& call);
 std::vector<RedisConnection::Args> OwnRankReads(const ApiCall& call);
 
 // Data objects (the notice)
-HttpResponse GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}
+HttpResponse GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}   (no session needed)
 HttpResponse PutDataObject(ApiCall& call);   // PUT    /v1/objects/{class}/{id}   (admin key)
 
 // Analytics

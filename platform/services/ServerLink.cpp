@@ -100,6 +100,12 @@ void ServerLink::Flush() {
     wake_.notify_all();
 }
 
+bool ServerLink::Idle() const {
+    std::lock_guard lock(mutex_);
+    const bool outboxDue = outboxDirty_ && signedIn_ && std::chrono::steady_clock::now() >= retryAt_;
+    return jobs_.empty() && !busy_ && !outboxDue;
+}
+
 std::optional<ServerLink::Player> ServerLink::SignedIn() const {
     std::lock_guard lock(mutex_);
     return signedIn_;
@@ -112,14 +118,18 @@ void ServerLink::Run() {
         if (!jobs_.empty()) {
             auto job = std::move(jobs_.front());
             jobs_.pop_front();
+            busy_ = true;
             lock.unlock();
             job();
             lock.lock();
+            busy_ = false;
         } else if (outboxDue) {
             outboxDirty_ = false;
+            busy_ = true;
             lock.unlock();
             const bool delivered = DeliverOutbox();
             lock.lock();
+            busy_ = false;
             if (!delivered) {
                 outboxDirty_ = true;
                 retryAt_ = std::chrono::steady_clock::now() + kRetryDelay;

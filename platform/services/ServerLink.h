@@ -64,16 +64,24 @@ public:
     Async<ServiceResult<Done>> SignOut();
     std::optional<Player> SignedIn() const;  // this run's signed-in player, or none
 
-    // A call with the session's token, answered on the main thread through `convert` (which runs
-    // on the worker thread). An expired session is renewed once with the device account.
+    // A call answered on the main thread through `convert` (which runs on the worker thread).
+    // With `session` it carries the session's token, and an expired session is renewed once with
+    // the device account; without, it needs nobody signed in.
+    enum class Access { Session, Public };
     template <class T>
-    Async<ServiceResult<T>> Call(std::string method, std::string path, nlohmann::json body,
+    Async<ServiceResult<T>> Call(Access access, std::string method, std::string path, nlohmann::json body,
                                  std::function<ServiceResult<T>(const ServerAnswer&)> convert) {
         Async<ServiceResult<T>> answer;
-        Enqueue([this, answer, method = std::move(method), path = std::move(path), body = std::move(body),
-                 convert = std::move(convert)] { answer.Complete(convert(SessionRequest(method, path, body))); });
+        Enqueue([this, access, answer, method = std::move(method), path = std::move(path), body = std::move(body),
+                 convert = std::move(convert)] {
+            answer.Complete(convert(access == Access::Session ? SessionRequest(method, path, body) : Request(method, path, body, "")));
+        });
         return answer;
     }
+
+    // Nothing is being sent or waiting to be sent now (what waits for a retry or a sign-in
+    // does not count). The console's "online wait" steps frames until then.
+    bool Idle() const;
 
     // ---- The outbox: each returns false when it could not be stored (logged).
     bool QueuePost(const std::string& playerId, const std::string& board, double value);
@@ -93,6 +101,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stop_ = false;
+    bool busy_ = false;               // the worker is running a job or an outbox round
     bool outboxDirty_ = true;
     std::chrono::steady_clock::time_point retryAt_{};  // no outbox round before this
     std::optional<Player> signedIn_;  // who the outbox delivers for

@@ -116,7 +116,7 @@ Async<ServiceResult<std::vector<RankEntry>>> ServerCloudService::GetRanking(cons
     if (skip < 0 || limit < 1 || skip + limit > kTopMax)
         return Fail<std::vector<RankEntry>>(ServiceErrorCode::InvalidArgument, "the server lists the first 100 rows at most");
     return link_->Call<std::vector<RankEntry>>(
-        "GET", "/v1/boards/" + statistic + "/top?limit=" + std::to_string(skip + limit), nullptr, [skip](const ServerAnswer& answer) -> R {
+        ServerLink::Access::Session, "GET", "/v1/boards/" + statistic + "/top?limit=" + std::to_string(skip + limit), nullptr, [skip](const ServerAnswer& answer) -> R {
             if (!answer.Ok() || !answer.body.is_object() || !answer.body["entries"].is_array()) return answer.Error("leaderboard");
             std::vector<RankEntry> rows;
             const auto& entries = answer.body["entries"];
@@ -138,7 +138,7 @@ Async<ServiceResult<std::optional<RankEntry>>> ServerCloudService::GetUserRank(c
     using R = ServiceResult<std::optional<RankEntry>>;
     if (!initialized_) return Fail<std::optional<RankEntry>>(ServiceErrorCode::NotInitialized, "the cloud backend was not initialised");
     if (!FindLeaderboard(statistic)) return Fail<std::optional<RankEntry>>(ServiceErrorCode::InvalidArgument, "no board is named " + statistic);
-    return link_->Call<std::optional<RankEntry>>("GET", "/v1/boards/" + statistic + "/me", nullptr, [user](const ServerAnswer& answer) -> R {
+    return link_->Call<std::optional<RankEntry>>(ServerLink::Access::Session, "GET", "/v1/boards/" + statistic + "/me", nullptr, [user](const ServerAnswer& answer) -> R {
         if (!answer.Ok() || !answer.body.is_object()) return answer.Error("own rank");
         if (!answer.body["rank"].is_number_integer()) return R::Success(std::nullopt);
         RankEntry row;
@@ -155,7 +155,7 @@ Async<ServiceResult<DataObject>> ServerCloudService::GetObject(const std::string
     if (!initialized_) return Fail<DataObject>(ServiceErrorCode::NotInitialized, "the cloud backend was not initialised");
     if (!IsPlainName(className) || !IsPlainName(objectId))
         return Fail<DataObject>(ServiceErrorCode::InvalidArgument, "a data object's class and id are letters, digits, '_' or '-'");
-    return link_->Call<DataObject>("GET", "/v1/objects/" + className + "/" + objectId, nullptr, [className, objectId](const ServerAnswer& answer) -> R {
+    return link_->Call<DataObject>(ServerLink::Access::Public, "GET", "/v1/objects/" + className + "/" + objectId, nullptr, [className, objectId](const ServerAnswer& answer) -> R {
         if (!answer.Ok() || !answer.body.is_object() || !answer.body["fields"].is_object()) return answer.Error("data object");
         return R::Success(DataObject{className, objectId, answer.body["fields"]});
     });

@@ -82,6 +82,7 @@ TEST_F(DataObjectTest, TheAdminWritesTheNoticeAndPlayersReadIt) {
     ApiAnswer read = api.Call("GET", "/v1/objects/Notification/n1", "", token);
     ASSERT_EQ(read.status, 200);
     EXPECT_EQ(read.body["fields"]["Content"], "第一行\\n第二行");
+    EXPECT_EQ(api.Call("GET", "/v1/objects/Notification/n1").body, read.body);  // shown before anyone signs in
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(RefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesOn) {
         {"PUT", "/v1/me/compliance", R"({"verified":true,"birth_year":2010,"birth_month":13})", token, 422, "invalid_value"},
         {"POST", "/v1/events", R"({"events":[{"id":"a b","name":"#Ads"}]})", token, 422, "invalid_event"},
         {"POST", "/v1/events", R"({"events":[{"id":"x","name":"#Ads","properties":[1]}]})", token, 422, "invalid_event"},
-        {"GET", "/v1/objects/Notification/..", "", token, 400, "invalid_name"},
+        {"GET", "/v1/objects/Notification/a%20b", "", token, 400, "invalid_name"},
         {"PUT", "/v1/objects/Notification/n1", R"({"fields":{"Content":"x"}})", token, 403, "admin_disabled"},
     };
     for (const auto& c : cases) {
