@@ -35,9 +35,16 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess() { Stop(SIGKILL); }
 
-    void Start(const std::vector<std::string>& argv, const std::string& logPath) {
+    // With `pipeInput`, Send() writes to the process's standard input.
+    void Start(const std::vector<std::string>& argv, const std::string& logPath, bool pipeInput = false) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        int input[2] = {-1, -1};
+        if (pipeInput) {
+            if (pipe(input) != 0) throw std::runtime_error("no pipe for " + argv[0]);
+            posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+            posix_spawn_file_actions_addclose(&actions, input[1]);
+        }
         posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::vector<char*> args;
@@ -45,12 +52,32 @@ public:
         args.push_back(nullptr);
         const int error = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
+        if (pipeInput) {
+            close(input[0]);
+            input_ = input[1];
+        }
         if (error != 0) throw std::runtime_error("cannot start " + argv[0]);
         logPath_ = logPath;
     }
 
+    void Send(const std::string& text) {
+        if (input_ < 0 || write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            throw std::runtime_error("cannot write to the child's input");
+    }
+    // Ends the input and waits for the process to finish; its exit status.
+    int Finish() {
+        if (input_ >= 0) close(input_);
+        input_ = -1;
+        int status = 0;
+        if (pid_ > 0) waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     // Sends the signal and waits for the process to end.
     void Stop(int signal = SIGTERM) {
+        if (input_ >= 0) close(input_);
+        input_ = -1;
         if (pid_ <= 0) return;
         ::kill(pid_, signal);
         int status = 0;
@@ -77,6 +104,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int input_ = -1;
     std::string logPath_;
 };
 
