@@ -78,18 +78,28 @@ struct Tally {
 class Player : public std::enable_shared_from_this<Player> {
 public:
     Player(asio::io_context& io, const Options& options, std::string token, unsigned seed, const std::atomic<bool>& stop, Tally& tally)
-        : stream_(io), timer_(io), options_(options), token_(std::move(token)), random_(seed), stop_(stop), tally_(tally) {
-        if (options.rate > 0) {
-            interval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.connections / options.rate));
-            due_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                      interval_ * std::uniform_real_distribution<double>(0, 1)(random_));
-        }
+        : stream_(io), timer_(io), options_(options), token_(std::move(token)), random_(seed), stop_(stop), tally_(tally) {}
+
+    // Connects first; the load starts once every connection is open, so the figures measure
+    // serving, not a thousand handshakes at once.
+    void Connect(const tcp::resolver::results_type& endpoints, std::atomic<int>& connected) {
+        stream_.async_connect(endpoints, [self = shared_from_this(), &connected](beast::error_code error, const tcp::endpoint&) {
+            if (error) self->Count(0);
+            else self->stream_.socket().set_option(tcp::no_delay(true));
+            self->connected_ = !error;
+            ++connected;
+        });
     }
 
-    void Start(const tcp::resolver::results_type& endpoints) {
-        stream_.async_connect(endpoints, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) {
-            if (error) return self->Count(0);
-            self->stream_.socket().set_option(tcp::no_delay(true));
+    void Begin() {
+        if (!connected_) return;
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (self->options_.rate > 0) {
+                self->interval_ = std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(self->options_.connections / self->options_.rate));
+                self->due_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                self->interval_ * std::uniform_real_distribution<double>(0, 1)(self->random_));
+            }
             self->Next();
         });
     }
@@ -99,6 +109,7 @@ private:
     asio::steady_timer timer_;
     Clock::duration interval_{};
     Clock::time_point due_{};
+    bool connected_ = false;
     const Options& options_;
     std::string token_;
     std::mt19937 random_;
@@ -188,20 +199,29 @@ int main(int argc, char** argv) {
         std::vector<std::unique_ptr<asio::io_context>> contexts;
         std::vector<Tally> tallies(static_cast<size_t>(options.threads));
         for (int t = 0; t < options.threads; ++t) contexts.push_back(std::make_unique<asio::io_context>());
+        std::vector<std::shared_ptr<Player>> players;
+        std::atomic<int> connected{0};
         for (int c = 0; c < options.connections; ++c) {
             const size_t t = static_cast<size_t>(c % options.threads);
             tcp::resolver resolver(*contexts[t]);
-            std::make_shared<Player>(*contexts[t], options, tokens[static_cast<size_t>(c % options.players)], static_cast<unsigned>(c), stop, tallies[t])
-                ->Start(resolver.resolve(options.host, options.port));
+            players.push_back(std::make_shared<Player>(*contexts[t], options, tokens[static_cast<size_t>(c % options.players)],
+                                                       static_cast<unsigned>(c), stop, tallies[t]));
+            players.back()->Connect(resolver.resolve(options.host, options.port), connected);
         }
-        const auto begin = Clock::now();
+        std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+        for (auto& context : contexts) busy.push_back(asio::make_work_guard(*context));
         std::vector<std::thread> threads;
         for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
+        while (connected < options.connections) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (auto& player : players) player->Begin();
+        const auto begin = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
         stop = true;
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         for (auto& context : contexts) context->stop();
         for (auto& thread : threads) thread.join();
+        busy.clear();
+        players.clear();
 
         std::vector<float> all;
         std::map<unsigned, long> statuses;
