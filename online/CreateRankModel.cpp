@@ -54,7 +54,8 @@ void CreateRankModel::GetRanking(double Value) {
     }
     Requested = true;
     SetStatus(kLoading);
-    rm->PostAndFetch(Type, Value, MR);
+    rm->PostAndFetch(Type, Posted ? 0 : Value, MR);
+    Posted = true;
 }
 
 void CreateRankModel::Update() {
@@ -99,6 +100,7 @@ void CreateRankModel::Describe(Fields<CreateRankModel>& f) {
         .Field("RankShow", &CreateRankModel::RankShow)
         .Derived("HasCreated", &CreateRankModel::HasCreated)
         .Derived("Requested", &CreateRankModel::Requested)
+        .Derived("Posted", &CreateRankModel::Posted)
         .Field("T", &CreateRankModel::T)
         .Field("Status", &CreateRankModel::Status)
         .Field("List", &CreateRankModel::List)

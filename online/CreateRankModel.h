@@ -27,7 +27,8 @@ public:
     Ref<RankManager> RM;            // the scene object "RankManager"
     Ref<GameObject> RankShow;       // the panel
     bool HasCreated = false;        // the rows are built
-    bool Requested = false;         // the post and fetch have started
+    bool Requested = false;         // the fetch is under way or done
+    bool Posted = false;            // the value went out (once per panel, also when a fetch is retried)
     Ref<Text> T;                    // the title
     Ref<Text> Status;               // "正在获取…", a failure, or the player's own place
     Ref<GameObject> List;           // where the rows go; this object when unset

@@ -1,6 +1,6 @@
 // Reports the classic run of its object once the run has ended: one "#BasicGame" per run,
-// however long the result screen stays. The run must have been under way first: the controller
-// reads "not in progress" also before its start panel is pressed.
+// however long the result screen stays. The run must have been seen under way first: a
+// controller that never started (its first frame failed) reads "not in progress" too.
 #pragma once
 
 #include "platform/engine/Component.h"

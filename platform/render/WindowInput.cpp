@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/engine/Input.h"
+#include "platform/ui/InputField.h"
 
 namespace fw {
 
@@ -36,7 +37,8 @@ WindowAction WindowInput::Handle(const SDL_Event& event, InputState& input) cons
             const std::string name = KeyName(event.key.keysym.sym);
             if (name.empty()) break;
             input.QueueKeyDown(name);
-            if (event.key.keysym.sym == SDLK_SPACE) input.QueueTap({0, 0});
+            // Space taps for the player, except while a text field has the keyboard.
+            if (event.key.keysym.sym == SDLK_SPACE && !InputField::KeyboardTaken()) input.QueueTap({0, 0});
             if (event.key.keysym.sym == SDLK_F12) return WindowAction::Screenshot;
             break;
         }

@@ -29,7 +29,6 @@ const char* const kDatabaseFile = "local-store.sqlite";
 
 constexpr int kColumns = 2;        // entries per row of the grid
 constexpr float kRowGap = 6;       // canvas units between rows
-constexpr int kBusyMillis = 1000;  // another connection of this process may hold the file briefly
 
 constexpr Color kReachedName = Color::Highlight();
 constexpr Color kReachedState = Color::Green();
@@ -44,34 +43,6 @@ const char* const kInsert = "INSERT OR IGNORE INTO achievement (key, reached_at)
 const char* const kSelectOne = "SELECT 1 FROM achievement WHERE key = ?1";
 const char* const kSelectAll = "SELECT key FROM achievement";
 
-// A prepared statement that is finalised however the function leaves.
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        status_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ready() const { return status_ == SQLITE_OK && stmt_ != nullptr; }
-    bool Bind(int index, const std::string& text) {
-        return sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    int Step() { return status_ = sqlite3_step(stmt_); }
-    std::string ColumnText(int column) const {
-        const unsigned char* text = sqlite3_column_text(stmt_, column);
-        return text ? reinterpret_cast<const char*>(text) : "";
-    }
-    std::string Error() const { return sqlite3_errmsg(db_); }
-
-  private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-    int status_ = SQLITE_OK;
-};
-
 void SetText(Transform& entry, const char* child, const std::string& text, Color color) {
     Transform* t = entry.Find(child);
     Text* label = t ? t->gameObject().GetComponent<Text>() : nullptr;
@@ -85,11 +56,10 @@ void SetText(Transform& entry, const char* child, const std::string& text, Color
 
 }  // namespace
 
-LocalStoreService::LocalStoreService(std::string dataDir) : path_(DatabasePathFor(dataDir)) {}
+LocalStoreService::LocalStoreService(std::string dataDir)
+    : path_(DatabasePathFor(dataDir)), db_(path_, "store", {kCreateTable}) {}
 
-LocalStoreService::~LocalStoreService() {
-    sqlite3_close(db_);
-}
+LocalStoreService::~LocalStoreService() = default;
 
 std::string LocalStoreService::DatabasePathFor(const std::string& dataDir) {
     return dataDir + "/" + kStoreFolder + "/" + kDatabaseFile;
@@ -108,10 +78,10 @@ Async<bool> LocalStoreService::ReachAchievement(const std::string& key) {
         answer.Complete(false);
         return answer;
     }
-    Statement insert(db_, kInsert);
+    SqliteStatement insert(db_.Handle(), kInsert);
     const std::string now = Engine::Current().DateClock().Now().ToString();
     const bool done =
-        insert.Ready() && insert.Bind(1, key) && insert.Bind(2, now) && insert.Step() == SQLITE_DONE;
+        insert.Ready() && insert.Bind(1, key) && insert.Bind(2, now) && insert.Run();
     if (!done)
         Log::Write("store: " + path_ + ": achievement \"" + key + "\" not recorded: " + insert.Error());
     answer.Complete(done);
@@ -137,7 +107,7 @@ void LocalStoreService::ShowAchievementPage() {
 
 bool LocalStoreService::IsReached(const std::string& key) {
     if (!Open()) return false;
-    Statement select(db_, kSelectOne);
+    SqliteStatement select(db_.Handle(), kSelectOne);
     if (!select.Ready() || !select.Bind(1, key)) {
         Log::Write("store: " + path_ + ": " + select.Error());
         return false;
@@ -148,7 +118,7 @@ bool LocalStoreService::IsReached(const std::string& key) {
 std::set<std::string> LocalStoreService::ReachedKeys() {
     std::set<std::string> keys;
     if (!Open()) return keys;
-    Statement select(db_, kSelectAll);
+    SqliteStatement select(db_.Handle(), kSelectAll);
     if (!select.Ready()) {
         Log::Write("store: " + path_ + ": " + select.Error());
         return keys;
@@ -165,27 +135,9 @@ const std::vector<LocalStoreService::AchievementInfo>& LocalStoreService::Config
 // ---- Helpers
 
 bool LocalStoreService::Open() {
-    if (db_) return true;
-    if (openFailed_) return false;
     // A database that cannot be opened or read is left as it is: deleting it would lose the
-    // store's record of every achievement.
-    auto fail = [this](const std::string& why) {
-        Log::Write("store: " + path_ + ": " + why + "; achievements are not recorded");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        openFailed_ = true;
-        return false;
-    };
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    if (ec) return fail("folder not created: " + ec.message());
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
-        return fail(db_ ? sqlite3_errmsg(db_) : "out of memory");
-    sqlite3_busy_timeout(db_, kBusyMillis);
-    Statement create(db_, kCreateTable);
-    if (!create.Ready() || create.Step() != SQLITE_DONE) return fail(create.Error());
-    return true;
+    // store's record of every achievement. The failure is logged once, naming the file.
+    return db_.Handle() != nullptr;
 }
 
 bool LocalStoreService::Knows(const std::string& key) {

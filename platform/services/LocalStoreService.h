@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "platform/engine/Ref.h"
+#include "platform/services/SqliteDatabase.h"
 #include "platform/services/StoreService.h"
-
-struct sqlite3;
 
 namespace fw {
 
@@ -45,8 +44,7 @@ public:
 
 private:
     std::string path_;
-    sqlite3* db_ = nullptr;
-    bool openFailed_ = false;                            // logged once; later calls stay quiet
+    SqliteDatabase db_;                                  // opened on first use; a failure is logged once
     std::optional<std::vector<AchievementInfo>> configured_;
     std::string reachedText_, notReachedText_;           // the page's state labels, from the configuration
     Ref<GameObject> page_;                               // the open page, absent when closed

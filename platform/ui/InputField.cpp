@@ -42,6 +42,13 @@ bool InputField::Focused() const {
     return slot.engineId == Engine::Current().Id() && slot.field.Get() == this;
 }
 
+bool InputField::KeyboardTaken() {
+    const FocusSlot& slot = Slot();
+    const InputField* field = slot.field.Get();
+    return Engine::HasCurrent() && slot.engineId == Engine::Current().Id() && field &&
+           field->gameObject().ActiveInHierarchy();
+}
+
 void InputField::Update() {
     if (Focused()) {
         const InputState& input = Engine::Current().Input();

@@ -29,6 +29,8 @@ public:
 
     void Focus();
     bool Focused() const;
+    // A field of the running scene has the keyboard: keys type into it instead of playing.
+    static bool KeyboardTaken();
 
     static int CharacterCount(const std::string& utf8);
     // `text` + `typed`, without control characters, cut to `limit` characters (0: no limit).
