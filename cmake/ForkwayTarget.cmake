@@ -1,5 +1,6 @@
 # Warnings, sanitizers and the include root shared by every target of our own. A target given
-# SERVER gets no engine headers in its precompiled header: the game server shares none of them.
+# SERVER gets no precompiled header: the game server shares no engine headers, and GCC 12 fails
+# on coroutines ("array used as initializer") when a precompiled header is in play.
 function(forkway_target target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "SERVER" "" "")
   # GCC 12 reports std::string concatenations it has inlined as overlapping or out-of-bounds
@@ -9,10 +10,7 @@ function(forkway_target target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   # Nearly every file includes these; parsing them once per target keeps a 2-core build short.
-  if(arg_SERVER)
-    target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <functional> <map> <optional>
-      <nlohmann/json.hpp>)
-  else()
+  if(NOT arg_SERVER)
     target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <functional> <map> <optional>
       <array> <algorithm> <pugixml.hpp>
       "${PROJECT_SOURCE_DIR}/platform/engine/ComponentRegistry.h" "${PROJECT_SOURCE_DIR}/platform/engine/World.h")

@@ -39,14 +39,14 @@ std::string PropertiesText(const nlohmann::json& event) {
 
 }  // namespace
 
-HttpResponse PostEvents(ApiCall& call) {
+Awaitable<HttpResponse> PostEvents(ApiCall& call) {
     const auto body = call.Body();
     const auto events = body.find("events");
     if (events == body.end() || !events->is_array() || events->empty())
         throw ApiError(400, "invalid_field", "\"events\" must be a list of events");
     if (events->size() > kBatchMax) throw ApiError(413, "batch_too_large", "a batch holds at most 100 events");
-    RedisConnection::Args streamKeys{keys::EventStream()};
-    RedisConnection::Args args{call.player.id, kSeenSeconds, kStreamLength, std::to_string(call.NowSeconds())};
+    AsyncRedis::Args streamKeys{keys::EventStream()};
+    AsyncRedis::Args args{call.player.id, kSeenSeconds, kStreamLength, std::to_string(call.NowSeconds())};
     std::vector<std::string> seenIds;
     for (const auto& event : *events) {
         if (!event.is_object()) throw ApiError(422, "invalid_event", "each event is a JSON object");
@@ -65,20 +65,22 @@ HttpResponse PostEvents(ApiCall& call) {
         args.push_back(name->get<std::string>());
         args.push_back(PropertiesText(event));
     }
-    const RedisReply reply = call.redis.Eval(kAppendEvents, streamKeys, args);
+    const RedisReply reply = co_await call.redis.Eval(kAppendEvents, streamKeys, args);
     if (reply.kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused the events: " + reply.text);
-    return JsonResponse(200, {{"received", events->size()}, {"stored", reply.integer}, {"duplicates", static_cast<long long>(events->size()) - reply.integer}});
+    co_return JsonResponse(200, {{"received", events->size()}, {"stored", reply.integer}, {"duplicates", static_cast<long long>(events->size()) - reply.integer}});
 }
 
-HttpResponse PutProperties(ApiCall& call) {
+Awaitable<HttpResponse> PutProperties(ApiCall& call) {
     const auto body = call.Body();
     const auto properties = body.find("properties");
     if (properties == body.end() || !properties->is_object() || JsonDepth(*properties, kDepthMax) > kDepthMax)
         throw ApiError(400, "invalid_field", "\"properties\" must be a JSON object nested at most 8 deep");
     const std::string text = properties->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > kPropertiesMax) throw ApiError(413, "properties_too_large", "the properties are at most 4 KiB");
-    call.redis.Command({"HSET", keys::Properties(call.player.id), "properties", text, "updated_at", std::to_string(call.NowSeconds())});
-    return JsonResponse(200, {{"stored", true}});
+    // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
+    auto redisCall1 = call.redis.Command({"HSET", keys::Properties(call.player.id), "properties", text, "updated_at", std::to_string(call.NowSeconds())});
+    co_await std::move(redisCall1);
+    co_return JsonResponse(200, {{"stored", true}});
 }
 
 }  // namespace fw::server

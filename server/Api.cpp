@@ -19,16 +19,18 @@ struct Route {
     const char* method;
     std::vector<std::string> pattern;  // "*" matches one segment
     Access access;
-    HttpResponse (*handler)(ApiCall&);
+    Awaitable<HttpResponse> (*handler)(ApiCall&);
     // A read-only call's Redis commands, sent with the session check; a read that the check then
     // refuses is only thrown away.
-    std::vector<RedisConnection::Args> (*reads)(const ApiCall&) = nullptr;
+    std::vector<AsyncRedis::Args> (*reads)(const ApiCall&) = nullptr;
 };
 
-HttpResponse Health(ApiCall& call) {
-    const RedisReply reply = call.redis.Command({"PING"});
+Awaitable<HttpResponse> Health(ApiCall& call) {
+    // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
+    auto redisCall1 = call.redis.Command({"PING"});
+    const RedisReply reply = co_await std::move(redisCall1);
     if (reply.IsError()) throw RedisUnavailable("Redis refused PING: " + reply.text);
-    return JsonResponse(200, {{"status", "ok"}});
+    co_return JsonResponse(200, {{"status", "ok"}});
 }
 
 const std::vector<Route>& Routes() {
@@ -87,9 +89,10 @@ void RefuseOverRate(const ApiCall& call, long long count, int limit) {
 long long RateWindow(const ApiCall& call) { return call.NowSeconds() / call.settings.rateWindowSeconds; }
 
 // Counts a call from a client address in its current window; refuses it 429 once the window is full.
-void CheckAddressRate(ApiCall& call) {
+Awaitable<void> CheckAddressRate(ApiCall& call) {
     const std::string key = keys::AddressRate(call.request.clientAddress, RateWindow(call));
-    auto replies = call.redis.Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(call.settings.rateWindowSeconds * 2)}});
+    auto redisCall2 = call.redis.Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(call.settings.rateWindowSeconds * 2)}});
+    auto replies = co_await std::move(redisCall2);
     if (replies[0].kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused INCR: " + replies[0].text);
     RefuseOverRate(call, replies[0].integer, call.settings.addressRequestsPerWindow);
 }
@@ -117,18 +120,19 @@ SessionToken ReadToken(ApiCall& call) {
 }
 
 // The session and the rate limit in one round trip, with `reads` in the same one; answers those.
-std::vector<RedisReply> Authorize(ApiCall& call, const SessionToken& token, const std::vector<RedisConnection::Args>& reads) {    std::vector<RedisConnection::Args> commands{RedisConnection::EvalCommand(
+Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& token, std::vector<AsyncRedis::Args> reads) {
+    std::vector<AsyncRedis::Args> commands{RedisConnection::EvalCommand(
         kAuthorize, {keys::Session(token.playerId, Sha256Hex(token.secret)), keys::PlayerRate(token.playerId, RateWindow(call))},
         {std::to_string(call.settings.rateWindowSeconds * 2)})};
     commands.insert(commands.end(), reads.begin(), reads.end());
-    std::vector<RedisReply> replies = call.redis.Pipeline(commands);
+    std::vector<RedisReply> replies = co_await call.redis.Pipeline(std::move(commands));
     const RedisReply& reply = replies.front();
     if (reply.IsNil()) throw kInvalidToken;
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused the session check: " + reply.text);
     call.player.nickname = reply.elements[0].text;
     RefuseOverRate(call, reply.elements[1].integer, call.settings.playerRequestsPerWindow);
     replies.erase(replies.begin());
-    return replies;
+    co_return replies;
 }
 
 void CheckAdmin(ApiCall& call) {
@@ -140,11 +144,13 @@ void CheckAdmin(ApiCall& call) {
 
 }  // namespace
 
-Api::Api(ServerSettings settings, int workers) : settings_(std::move(settings)) {
-    for (int i = 0; i < workers; ++i) redis_.push_back(std::make_unique<RedisConnection>(settings_.redis));
+Api::Api(ServerSettings settings, EventLoops& loops) : settings_(std::move(settings)) {
+    for (int i = 0; i < loops.Count(); ++i) redis_.push_back(std::make_unique<AsyncRedis>(loops.At(i), settings_.redis));
 }
 
-HttpResponse Api::Handle(const HttpRequest& request, int worker) {
+Api::~Api() = default;
+
+Awaitable<HttpResponse> Api::Handle(HttpRequest request, int worker) {
     const auto segments = SplitPath(request.path);
     ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}};
     try {
@@ -162,31 +168,32 @@ HttpResponse Api::Handle(const HttpRequest& request, int worker) {
         if (!found) throw ApiError(404, "not_found", "no such API path");
         switch (found->access) {
         case Access::Open: break;
-        case Access::Address: CheckAddressRate(call); break;
+        case Access::Address: co_await CheckAddressRate(call); break;
         case Access::Player: {
             const SessionToken token = ReadToken(call);
-            std::vector<RedisConnection::Args> reads;
+            std::vector<AsyncRedis::Args> reads;
+            std::optional<ApiError> badArgument;
             if (found->reads) {
                 try {
                     reads = found->reads(call);
-                } catch (const ApiError&) {
-                    Authorize(call, token, {});  // a dead session is told before a bad argument
-                    throw;
+                } catch (const ApiError& error) {
+                    badArgument = error;
                 }
             }
-            call.readAhead = Authorize(call, token, reads);
+            call.readAhead = co_await Authorize(call, token, std::move(reads));
+            if (badArgument) throw *badArgument;  // a dead session is told before a bad argument
             break;
         }
         case Access::Admin: CheckAdmin(call); break;
         }
-        return found->handler(call);
+        co_return co_await found->handler(call);
     } catch (const ApiError& error) {
-        return ErrorResponse(error);
-    } catch (const RedisUnavailable& error) {
-        return ErrorResponse(ApiError(503, "storage_unavailable", "the server's storage is not answering; try again later"));
+        co_return ErrorResponse(error);
+    } catch (const RedisUnavailable&) {
+        co_return ErrorResponse(ApiError(503, "storage_unavailable", "the server's storage is not answering; try again later"));
     } catch (const std::exception& error) {
         std::cerr << "forkway-server: " << request.method << ' ' << request.path << " failed: " << error.what() << '\n';
-        return ErrorResponse(ApiError(500, "internal_error", "the server failed on this call"));
+        co_return ErrorResponse(ApiError(500, "internal_error", "the server failed on this call"));
     }
 }
 

@@ -5,23 +5,26 @@
 #include <memory>
 #include <vector>
 
+#include "server/ApiCall.h"
+#include "server/AsyncRedis.h"
+#include "server/EventLoops.h"
 #include "server/HttpTypes.h"
-#include "server/RedisConnection.h"
 #include "server/ServerSettings.h"
 
 namespace fw::server {
 
 class Api {
 public:
-    // One Redis connection per worker thread; `worker` in Handle picks it.
-    Api(ServerSettings settings, int workers);
+    // One Redis connection per event loop; `worker` in Handle is the loop the request came on.
+    Api(ServerSettings settings, EventLoops& loops);
+    ~Api();
 
-    HttpResponse Handle(const HttpRequest& request, int worker);
+    Awaitable<HttpResponse> Handle(HttpRequest request, int worker);
     const ServerSettings& Settings() const { return settings_; }
 
 private:
     ServerSettings settings_;
-    std::vector<std::unique_ptr<RedisConnection>> redis_;
+    std::vector<std::unique_ptr<AsyncRedis>> redis_;
 };
 
 }  // namespace fw::server

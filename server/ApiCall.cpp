@@ -11,9 +11,9 @@ nlohmann::json ApiCall::Body() const {
     return body;
 }
 
-std::vector<RedisReply> ApiCall::Read(const std::vector<RedisConnection::Args>& commands) {
-    if (readAhead.size() == commands.size()) return std::move(readAhead);
-    return redis.Pipeline(commands);
+Awaitable<std::vector<RedisReply>> ApiCall::Read(std::vector<AsyncRedis::Args> commands) {
+    if (readAhead.size() == commands.size()) co_return std::move(readAhead);
+    co_return co_await redis.Pipeline(std::move(commands));
 }
 
 long long ApiCall::NowSeconds() const {

@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "server/HttpTypes.h"
-#include "server/RedisConnection.h"
+#include <utility>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "server/AsyncRedis.h"
 #include "server/ServerSettings.h"
 
 namespace fw::server {
+
+template <class T>
+using Awaitable = boost::asio::awaitable<T>;
 
 // A refusal: the HTTP status, a stable machine-readable code and a message for people. Thrown
 // before anything is stored, answered as {"error":{"code":…,"message":…}}.
@@ -36,14 +43,14 @@ struct Player {
 struct ApiCall {
     const HttpRequest& request;
     const std::vector<std::string>& segments;  // the path split at '/', "v1" first
-    RedisConnection& redis;
+    AsyncRedis& redis;
     const ServerSettings& settings;
     Player player;                             // filled for calls that need a session
     std::vector<RedisReply> readAhead;         // answers to Reads, fetched with the session check
 
     // The answers to a read-only call's commands: the ones fetched in the same round trip as
     // the session check when the route asked for that, else fetched now.
-    std::vector<RedisReply> Read(const std::vector<RedisConnection::Args>& commands);
+    Awaitable<std::vector<RedisReply>> Read(std::vector<AsyncRedis::Args> commands);
 
     // The body as a JSON object; 400 when it is not one.
     nlohmann::json Body() const;

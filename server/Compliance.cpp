@@ -40,15 +40,18 @@ int CurrentYear(long long nowSeconds) {
     return parts.tm_year + 1900;
 }
 
-long long PlayedToday(ApiCall& call, const std::string& day) {
-    const RedisReply reply = call.redis.Command({"GET", keys::PlayDay(call.player.id, day)});
-    return reply.kind == RedisReply::Kind::String ? std::stoll(reply.text) : 0;
+Awaitable<long long> PlayedToday(ApiCall& call, const std::string& day) {
+    // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
+    auto redisCall1 = call.redis.Command({"GET", keys::PlayDay(call.player.id, day)});
+    const RedisReply reply = co_await std::move(redisCall1);
+    co_return reply.kind == RedisReply::Kind::String ? std::stoll(reply.text) : 0;
 }
 
-nlohmann::json ComplianceState(ApiCall& call) {
+Awaitable<nlohmann::json> ComplianceState(ApiCall& call) {
     const long long now = call.NowSeconds();
     const std::string day = DayText(now, call.settings.utcOffsetMinutes);
-    const RedisReply fields = call.redis.Command({"HMGET", keys::Compliance(call.player.id), "verified", "birth_year", "birth_month"});
+    auto redisCall2 = call.redis.Command({"HMGET", keys::Compliance(call.player.id), "verified", "birth_year", "birth_month"});
+    const RedisReply fields = co_await std::move(redisCall2);
     nlohmann::json state = {{"verified", nullptr}, {"birth_year", nullptr}, {"birth_month", nullptr}};
     if (fields.kind == RedisReply::Kind::Array && fields.elements.size() == 3 && !fields.elements[0].IsNil()) {
         state["verified"] = fields.elements[0].text == "1";
@@ -56,23 +59,23 @@ nlohmann::json ComplianceState(ApiCall& call) {
         if (!fields.elements[2].IsNil()) state["birth_month"] = std::stoi(fields.elements[2].text);
     }
     state["day"] = day;
-    state["played_today_seconds"] = PlayedToday(call, day);
+    state["played_today_seconds"] = co_await PlayedToday(call, day);
     state["server_time"] = now;
-    return state;
+    co_return state;
 }
 
 }  // namespace
 
-HttpResponse GetCompliance(ApiCall& call) { return JsonResponse(200, ComplianceState(call)); }
+Awaitable<HttpResponse> GetCompliance(ApiCall& call) { co_return JsonResponse(200, co_await ComplianceState(call)); }
 
-HttpResponse PutCompliance(ApiCall& call) {
+Awaitable<HttpResponse> PutCompliance(ApiCall& call) {
     const auto body = call.Body();
     for (const auto& [field, value] : body.items())
         if (field != "verified" && field != "birth_year" && field != "birth_month")
             throw ApiError(400, "unknown_field", "only \"verified\", \"birth_year\" and \"birth_month\" are kept, not \"" + field + "\"");
     const auto verified = body.find("verified");
     if (verified == body.end() || !verified->is_boolean()) throw ApiError(400, "invalid_field", "\"verified\" must be true or false");
-    RedisConnection::Args command{"HSET", keys::Compliance(call.player.id), "verified", verified->get<bool>() ? "1" : "0"};
+    AsyncRedis::Args command{"HSET", keys::Compliance(call.player.id), "verified", verified->get<bool>() ? "1" : "0"};
     const bool hasYear = body.contains("birth_year"), hasMonth = body.contains("birth_month");
     if (hasYear != hasMonth) throw ApiError(400, "invalid_field", "the birth year and month come together");
     if (hasYear) {
@@ -85,19 +88,20 @@ HttpResponse PutCompliance(ApiCall& call) {
             throw ApiError(422, "invalid_value", "the birth year or month is out of range");
         command.insert(command.end(), {"birth_year", std::to_string(y), "birth_month", std::to_string(m)});
     }
-    const RedisReply reply = call.redis.Command(command);
+    const RedisReply reply = co_await call.redis.Command(command);
     if (reply.IsError()) throw RedisUnavailable("Redis refused the compliance state: " + reply.text);
-    return JsonResponse(200, ComplianceState(call));
+    co_return JsonResponse(200, co_await ComplianceState(call));
 }
 
-HttpResponse ReportPlay(ApiCall& call) {
+Awaitable<HttpResponse> ReportPlay(ApiCall& call) {
     const long long now = call.NowSeconds();
     const std::string day = DayText(now, call.settings.utcOffsetMinutes);
-    const RedisReply reply = call.redis.Eval(kReportPlay, {keys::PlayLast(call.player.id), keys::PlayDay(call.player.id, day)},
+    auto redisCall3 = call.redis.Eval(kReportPlay, {keys::PlayLast(call.player.id), keys::PlayDay(call.player.id, day)},
                                              {std::to_string(now), std::to_string(call.settings.playBeatMaxSeconds), "172800"});
+    const RedisReply reply = co_await std::move(redisCall3);
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2)
         throw RedisUnavailable("Redis refused the play report: " + reply.text);
-    return JsonResponse(200, {{"day", day},
+    co_return JsonResponse(200, {{"day", day},
                               {"played_today_seconds", reply.elements[0].integer},
                               {"credited_seconds", reply.elements[1].integer},
                               {"server_time", now}});

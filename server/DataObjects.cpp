@@ -16,24 +16,26 @@ void RequireNames(const ApiCall& call) {
 
 }  // namespace
 
-HttpResponse GetDataObject(ApiCall& call) {
+Awaitable<HttpResponse> GetDataObject(ApiCall& call) {
     RequireNames(call);
-    const RedisReply reply = call.redis.Command({"HGETALL", keys::DataObject(call.segments[2], call.segments[3])});
+    // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
+    auto redisCall1 = call.redis.Command({"HGETALL", keys::DataObject(call.segments[2], call.segments[3])});
+    const RedisReply reply = co_await std::move(redisCall1);
     if (reply.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused HGETALL: " + reply.text);
     if (reply.elements.empty()) throw ApiError(404, "no_such_object", "there is no such data object");
     nlohmann::json fields = nlohmann::json::object();
     for (size_t i = 0; i + 1 < reply.elements.size(); i += 2) fields[reply.elements[i].text] = reply.elements[i + 1].text;
-    return JsonResponse(200, {{"class", call.segments[2]}, {"id", call.segments[3]}, {"fields", fields}});
+    co_return JsonResponse(200, {{"class", call.segments[2]}, {"id", call.segments[3]}, {"fields", fields}});
 }
 
-HttpResponse PutDataObject(ApiCall& call) {
+Awaitable<HttpResponse> PutDataObject(ApiCall& call) {
     RequireNames(call);
     const auto body = call.Body();
     const auto fields = body.find("fields");
     if (fields == body.end() || !fields->is_object() || fields->empty())
         throw ApiError(400, "invalid_field", "\"fields\" must be an object of text fields");
     const std::string key = keys::DataObject(call.segments[2], call.segments[3]);
-    RedisConnection::Args command{"HSET", key};
+    AsyncRedis::Args command{"HSET", key};
     for (const auto& [name, value] : fields->items()) {
         if (!IsPlainName(name, kNameMax) || !value.is_string() || value.get<std::string>().size() > kFieldTextMax)
             throw ApiError(422, "invalid_value", "each field is a plain name with a text of at most 8 KiB");
@@ -41,9 +43,10 @@ HttpResponse PutDataObject(ApiCall& call) {
         command.push_back(value.get<std::string>());
     }
     // The object is replaced whole, so a field left out is gone.
-    auto replies = call.redis.Pipeline({{"MULTI"}, {"DEL", key}, command, {"EXEC"}});
+    auto redisCall2 = call.redis.Pipeline({{"MULTI"}, {"DEL", key}, command, {"EXEC"}});
+    auto replies = co_await std::move(redisCall2);
     if (replies.back().kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the object");
-    return GetDataObject(call);
+    co_return co_await GetDataObject(call);
 }
 
 }  // namespace fw::server

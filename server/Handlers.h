@@ -8,31 +8,31 @@
 namespace fw::server {
 
 // Accounts and sessions
-HttpResponse CreateAccount(ApiCall& call);   // POST   /v1/accounts
-HttpResponse SignIn(ApiCall& call);          // POST   /v1/sessions
-HttpResponse SignOut(ApiCall& call);         // DELETE /v1/sessions/current
-HttpResponse GetMe(ApiCall& call);           // GET    /v1/me
+Awaitable<HttpResponse> CreateAccount(ApiCall& call);   // POST   /v1/accounts
+Awaitable<HttpResponse> SignIn(ApiCall& call);          // POST   /v1/sessions
+Awaitable<HttpResponse> SignOut(ApiCall& call);         // DELETE /v1/sessions/current
+Awaitable<HttpResponse> GetMe(ApiCall& call);           // GET    /v1/me
 
 // Play-time compliance
-HttpResponse GetCompliance(ApiCall& call);   // GET    /v1/me/compliance
-HttpResponse PutCompliance(ApiCall& call);   // PUT    /v1/me/compliance
-HttpResponse ReportPlay(ApiCall& call);      // POST   /v1/me/playtime
+Awaitable<HttpResponse> GetCompliance(ApiCall& call);   // GET    /v1/me/compliance
+Awaitable<HttpResponse> PutCompliance(ApiCall& call);   // PUT    /v1/me/compliance
+Awaitable<HttpResponse> ReportPlay(ApiCall& call);      // POST   /v1/me/playtime
 
 // Leaderboards
-HttpResponse PostScore(ApiCall& call);       // POST   /v1/boards/{board}/scores
-HttpResponse GetTop(ApiCall& call);          // GET    /v1/boards/{board}/top?limit=N
-HttpResponse GetOwnRank(ApiCall& call);      // GET    /v1/boards/{board}/me
+Awaitable<HttpResponse> PostScore(ApiCall& call);       // POST   /v1/boards/{board}/scores
+Awaitable<HttpResponse> GetTop(ApiCall& call);          // GET    /v1/boards/{board}/top?limit=N
+Awaitable<HttpResponse> GetOwnRank(ApiCall& call);      // GET    /v1/boards/{board}/me
 // What the two read: asked with the session check, in one round trip. Throw the call's refusal.
-std::vector<RedisConnection::Args> TopReads(const ApiCall& call);
-std::vector<RedisConnection::Args> OwnRankReads(const ApiCall& call);
+std::vector<AsyncRedis::Args> TopReads(const ApiCall& call);
+std::vector<AsyncRedis::Args> OwnRankReads(const ApiCall& call);
 
 // Data objects (the notice)
-HttpResponse GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}   (no session needed)
-HttpResponse PutDataObject(ApiCall& call);   // PUT    /v1/objects/{class}/{id}   (admin key)
+Awaitable<HttpResponse> GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}   (no session needed)
+Awaitable<HttpResponse> PutDataObject(ApiCall& call);   // PUT    /v1/objects/{class}/{id}   (admin key)
 
 // Analytics
-HttpResponse PostEvents(ApiCall& call);      // POST   /v1/events
-HttpResponse PutProperties(ApiCall& call);   // PUT    /v1/me/properties
+Awaitable<HttpResponse> PostEvents(ApiCall& call);      // POST   /v1/events
+Awaitable<HttpResponse> PutProperties(ApiCall& call);   // PUT    /v1/me/properties
 
 // Redis key names, in one place so the cluster layout (hash tags) is visible at a glance.
 namespace keys {
@@ -52,6 +52,6 @@ std::string Properties(const std::string& playerId);
 }  // namespace keys
 
 // A session for the player: a fresh token (returned once, never stored) and its life.
-nlohmann::json IssueSession(ApiCall& call, const Player& player);
+Awaitable<nlohmann::json> IssueSession(ApiCall& call, const Player& player);
 
 }  // namespace fw::server

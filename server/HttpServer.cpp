@@ -1,7 +1,8 @@
 #include "server/HttpServer.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/version.hpp>
@@ -25,16 +26,14 @@ namespace {
 constexpr auto kIdleTimeout = std::chrono::seconds(30);
 constexpr size_t kHeaderLimit = 16 * 1024;
 
-thread_local int tWorker = 0;
-
 HttpResponse Refusal(int status, const char* code, const char* message) {
     return ErrorResponse(ApiError(status, code, message));
 }
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, size_t bodyLimit, const HttpServer::Handler& handler)
-        : stream_(std::move(socket)), bodyLimit_(bodyLimit), handler_(handler) {}
+    Session(tcp::socket socket, int worker, size_t bodyLimit, const HttpServer::Handler& handler)
+        : stream_(std::move(socket)), worker_(worker), bodyLimit_(bodyLimit), handler_(handler) {}
 
     void Start() {
         asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::Read, shared_from_this()));
@@ -43,6 +42,7 @@ public:
 private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
+    int worker_;
     size_t bodyLimit_;
     const HttpServer::Handler& handler_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -75,7 +75,12 @@ private:
         beast::error_code ignored;
         const auto peer = stream_.socket().remote_endpoint(ignored);
         request.clientAddress = ignored ? std::string("unknown") : peer.address().to_string();
-        Reply(handler_(request, tWorker), message.version(), message.keep_alive());
+        asio::co_spawn(stream_.get_executor(), handler_(std::move(request), worker_),
+                       [self = shared_from_this(), version = message.version(), keepAlive = message.keep_alive()](
+                           std::exception_ptr error, HttpResponse answer) {
+                           if (error) answer = Refusal(500, "internal_error", "the server failed on this call");
+                           self->Reply(std::move(answer), version, keepAlive);
+                       });
     }
 
     void Reply(HttpResponse answer, unsigned version, bool keepAlive) {
@@ -106,28 +111,31 @@ private:
 }  // namespace
 
 struct HttpServer::State {
-    asio::io_context io;
-    tcp::acceptor acceptor{io};
-    asio::signal_set signals{io, SIGINT, SIGTERM};
-    int threads = 1;
+    explicit State(EventLoops& eventLoops) : loops(eventLoops), acceptor(loops.At(0)), signals(loops.At(0), SIGINT, SIGTERM) {}
+
+    EventLoops& loops;
+    tcp::acceptor acceptor;
+    asio::signal_set signals;
     size_t bodyLimit = 0;
     Handler handler;
+    int next = 0;  // the loop the next connection goes to
 
     void Accept() {
-        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
+        const int worker = next;
+        next = (next + 1) % loops.Count();
+        acceptor.async_accept(loops.At(worker), [this, worker](beast::error_code error, tcp::socket socket) {
             if (!acceptor.is_open()) return;
             if (!error) {
                 socket.set_option(tcp::no_delay(true), error);
-                std::make_shared<Session>(std::move(socket), bodyLimit, handler)->Start();
+                std::make_shared<Session>(std::move(socket), worker, bodyLimit, handler)->Start();
             }
             Accept();
         });
     }
 };
 
-HttpServer::HttpServer(const std::string& host, int port, int threads, size_t bodyLimit, Handler handler)
-    : state_(std::make_unique<State>()) {
-    state_->threads = threads;
+HttpServer::HttpServer(EventLoops& loops, const std::string& host, int port, size_t bodyLimit, Handler handler)
+    : state_(std::make_unique<State>(loops)) {
     state_->bodyLimit = bodyLimit;
     state_->handler = std::move(handler);
     const tcp::endpoint endpoint(asio::ip::make_address(host), static_cast<unsigned short>(port));
@@ -140,27 +148,24 @@ HttpServer::HttpServer(const std::string& host, int port, int threads, size_t bo
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Port() const { return state_->acceptor.local_endpoint().port(); }
-int HttpServer::Threads() const { return state_->threads; }
+int HttpServer::Threads() const { return state_->loops.Count(); }
 
 void HttpServer::Run() {
     state_->signals.async_wait([this](beast::error_code, int) { Stop(); });
     state_->Accept();
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    for (int i = 0; i < state_->loops.Count(); ++i) keepRunning.push_back(asio::make_work_guard(state_->loops.At(i)));
     std::vector<std::thread> workers;
-    for (int i = 1; i < state_->threads; ++i)
-        workers.emplace_back([this, i] {
-            tWorker = i;
-            state_->io.run();
-        });
-    tWorker = 0;
-    state_->io.run();
+    for (int i = 1; i < state_->loops.Count(); ++i) workers.emplace_back([this, i] { state_->loops.At(i).run(); });
+    state_->loops.At(0).run();
     for (auto& worker : workers) worker.join();
 }
 
 void HttpServer::Stop() {
-    asio::post(state_->io, [this] {
+    asio::post(state_->loops.At(0), [this] {
         beast::error_code ignored;
         state_->acceptor.close(ignored);
-        state_->io.stop();
+        for (int i = 0; i < state_->loops.Count(); ++i) state_->loops.At(i).stop();
     });
 }
 

@@ -1,6 +1,6 @@
-// The HTTP front of the server on Boost.Beast: asynchronous accept, read and write on a few
-// threads, so a thousand open connections cost sockets, not threads. Each request is handed to
-// the handler on the thread that read it, with that thread's worker index.
+// The HTTP front of the server on Boost.Beast: asynchronous accept, read and write, one thread
+// per event loop, so a thousand open connections cost sockets, not threads. Each request is
+// handed to the handler as a coroutine on the loop that read it, with that loop's index.
 #pragma once
 
 #include <cstddef>
@@ -8,16 +8,21 @@
 #include <memory>
 #include <string>
 
+#include <utility>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "server/EventLoops.h"
 #include "server/HttpTypes.h"
 
 namespace fw::server {
 
 class HttpServer {
 public:
-    using Handler = std::function<HttpResponse(const HttpRequest&, int worker)>;
+    using Handler = std::function<boost::asio::awaitable<HttpResponse>(HttpRequest, int worker)>;
 
     // Binds at once (port 0 picks a free one; Port() tells which); throws when it cannot.
-    HttpServer(const std::string& host, int port, int threads, size_t bodyLimit, Handler handler);
+    HttpServer(EventLoops& loops, const std::string& host, int port, size_t bodyLimit, Handler handler);
     ~HttpServer();
 
     int Port() const;

@@ -55,7 +55,7 @@ nlohmann::json RankOf(const RedisReply& reply) {
 
 }  // namespace
 
-HttpResponse PostScore(ApiCall& call) {
+Awaitable<HttpResponse> PostScore(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     const auto body = call.Body();
     const auto it = body.find("value");
@@ -63,21 +63,23 @@ HttpResponse PostScore(ApiCall& call) {
     const double value = it->get<double>();
     if (auto reason = RefuseValue(board, value)) throw ApiError(422, "invalid_value", *reason);
     const std::string key = keys::Board(board.name);
-    auto replies = call.redis.Pipeline({
+    // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
+    auto redisCall1 = call.redis.Pipeline({
         {"ZADD", key, board.lowerIsBetter ? "LT" : "GT", "CH", ScoreText(value), call.player.id},
         {"HSET", keys::BoardNames(board.name), call.player.id, call.player.nickname},
         {"ZSCORE", key, call.player.id},
         {board.lowerIsBetter ? "ZRANK" : "ZREVRANK", key, call.player.id},
     });
+    auto replies = co_await std::move(redisCall1);
     for (const auto& reply : replies)
         if (reply.IsError()) throw RedisUnavailable("Redis refused the post: " + reply.text);
-    return JsonResponse(200, {{"board", board.name},
+    co_return JsonResponse(200, {{"board", board.name},
                               {"value", ParseScore(replies[2].text)},
                               {"improved", replies[0].integer == 1},
                               {"rank", RankOf(replies[3])}});
 }
 
-std::vector<RedisConnection::Args> TopReads(const ApiCall& call) {
+std::vector<AsyncRedis::Args> TopReads(const ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     int limit = kTopDefault;
     if (auto it = call.request.query.find("limit"); it != call.request.query.end()) {
@@ -90,9 +92,9 @@ std::vector<RedisConnection::Args> TopReads(const ApiCall& call) {
                                          {board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", std::to_string(limit - 1)})};
 }
 
-HttpResponse GetTop(ApiCall& call) {
+Awaitable<HttpResponse> GetTop(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    const RedisReply rows = call.Read(TopReads(call)).front();
+    const RedisReply rows = (co_await call.Read(TopReads(call))).front();
     if (rows.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + rows.text);
     nlohmann::json entries = nlohmann::json::array();
     for (size_t i = 0; i + 2 < rows.elements.size(); i += 3)
@@ -100,21 +102,21 @@ HttpResponse GetTop(ApiCall& call) {
                            {"player_id", rows.elements[i].text},
                            {"nickname", rows.elements[i + 2].text},
                            {"value", ParseScore(rows.elements[i + 1].text)}});
-    return JsonResponse(200, {{"board", board.name}, {"entries", entries}});
+    co_return JsonResponse(200, {{"board", board.name}, {"entries", entries}});
 }
 
-std::vector<RedisConnection::Args> OwnRankReads(const ApiCall& call) {
+std::vector<AsyncRedis::Args> OwnRankReads(const ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     const std::string key = keys::Board(board.name);
     return {{board.lowerIsBetter ? "ZRANK" : "ZREVRANK", key, call.player.id}, {"ZSCORE", key, call.player.id}};
 }
 
-HttpResponse GetOwnRank(ApiCall& call) {
+Awaitable<HttpResponse> GetOwnRank(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    auto replies = call.Read(OwnRankReads(call));
+    auto replies = co_await call.Read(OwnRankReads(call));
     nlohmann::json value = nullptr;
     if (replies[1].kind == RedisReply::Kind::String) value = ParseScore(replies[1].text);
-    return JsonResponse(200, {{"board", board.name}, {"rank", RankOf(replies[0])}, {"value", value}});
+    co_return JsonResponse(200, {{"board", board.name}, {"rank", RankOf(replies[0])}, {"value", value}});
 }
 
 }  // namespace fw::server

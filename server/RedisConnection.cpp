@@ -14,7 +14,9 @@ namespace {
 
 constexpr auto kReconnectPause = std::chrono::milliseconds(100);
 
-RedisReply Convert(const redisReply* reply) {
+}  // namespace
+
+RedisReply detail::ConvertReply(const redisReply* reply) {
     RedisReply out;
     switch (reply->type) {
     case REDIS_REPLY_INTEGER:
@@ -36,13 +38,15 @@ RedisReply Convert(const redisReply* reply) {
     case REDIS_REPLY_ARRAY:
         out.kind = RedisReply::Kind::Array;
         out.elements.reserve(reply->elements);
-        for (size_t i = 0; i < reply->elements; ++i) out.elements.push_back(Convert(reply->element[i]));
+        for (size_t i = 0; i < reply->elements; ++i) out.elements.push_back(ConvertReply(reply->element[i]));
         break;
     default:
         break;
     }
     return out;
 }
+
+namespace {
 
 void AppendCommand(redisContext* context, const RedisConnection::Args& args) {
     std::vector<const char*> argv;
@@ -66,14 +70,18 @@ std::mutex& ScriptSourcesMutex() {
     return mutex;
 }
 
-std::optional<std::string> ScriptSource(const std::string& sha1) {
+}  // namespace
+
+std::optional<std::string> detail::ScriptSource(const std::string& sha1) {
     std::lock_guard lock(ScriptSourcesMutex());
     const auto it = ScriptSources().find(sha1);
     if (it == ScriptSources().end()) return std::nullopt;
     return it->second;
 }
 
-}  // namespace
+bool detail::IsUnknownScript(const RedisReply& reply, const std::vector<std::string>& command) {
+    return reply.IsError() && reply.text.rfind("NOSCRIPT", 0) == 0 && !command.empty() && command[0] == "EVALSHA";
+}
 
 RedisAddress RedisAddress::Parse(std::string_view url) {
     constexpr std::string_view scheme = "redis://";
@@ -145,12 +153,12 @@ std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<Args>& comma
     for (size_t i = 0; i < commands.size(); ++i) {
         void* raw = nullptr;
         if (redisGetReply(context, &raw) != REDIS_OK || !raw) Fail("Redis stopped answering");
-        replies.push_back(Convert(static_cast<redisReply*>(raw)));
+        replies.push_back(detail::ConvertReply(static_cast<redisReply*>(raw)));
         freeReplyObject(raw);
     }
     for (size_t i = 0; i < commands.size(); ++i) {
-        if (!replies[i].IsError() || replies[i].text.rfind("NOSCRIPT", 0) != 0 || commands[i][0] != "EVALSHA") continue;
-        const auto source = ScriptSource(commands[i][1]);
+        if (!detail::IsUnknownScript(replies[i], commands[i])) continue;
+        const auto source = detail::ScriptSource(commands[i][1]);
         if (!source) continue;
         Args whole = commands[i];
         whole[0] = "EVAL";

@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
 struct redisContext;
+struct redisReply;
 
 namespace fw::server {
 
@@ -46,6 +49,13 @@ struct RedisScript {
     std::string sha1;  // hex digest Redis names it by
 };
 
+namespace detail {
+RedisReply ConvertReply(const redisReply* reply);
+std::optional<std::string> ScriptSource(const std::string& sha1);  // of a script made in this process
+bool IsUnknownScript(const RedisReply& reply, const std::vector<std::string>& command);  // NOSCRIPT to an EVALSHA
+}  // namespace detail
+
+// A blocking connection, for tools and tests that check what the server stored.
 class RedisConnection {
 public:
     explicit RedisConnection(RedisAddress address,

@@ -12,7 +12,7 @@ struct ServerSettings {
     RedisAddress redis;
     std::string listenHost = "127.0.0.1";
     int listenPort = 8080;
-    int threads = 0;                          // 0: four per processor core, at least eight
+    int threads = 0;                          // event loops; 0: one per processor core
     long long sessionSeconds = 30LL * 86400;  // a token's life from sign-in
     size_t bodyLimit = 64 * 1024;             // bytes; a longer body is refused 413
     int rateWindowSeconds = 10;

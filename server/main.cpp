@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:8080";
     app.add_option("--redis", redisUrl, "Redis address, redis://HOST:PORT")->capture_default_str();
     app.add_option("--listen", listen, "address to serve on, HOST:PORT (port 0 picks a free one)")->capture_default_str();
-    app.add_option("--threads", settings.threads, "worker threads (0: four per core, at least 8)")->capture_default_str();
+    app.add_option("--threads", settings.threads, "event-loop threads (0: one per core)")->capture_default_str();
     long long sessionHours = settings.sessionSeconds / 3600;
     app.add_option("--session-hours", sessionHours, "how long a session token lives")->capture_default_str()->check(CLI::Range(1LL, 24LL * 365));
     app.add_option("--body-limit", settings.bodyLimit, "largest request body in bytes")->capture_default_str()->check(CLI::Range(1024, 16 * 1024 * 1024));
@@ -55,13 +55,13 @@ int main(int argc, char** argv) {
     // The admin key guards writing data objects (the notice). It comes from the environment, so it
     // never shows in a process list; only its digest is kept.
     if (const char* key = std::getenv("FORKWAY_SERVER_ADMIN_KEY"); key && *key) settings.adminKeyHash = fw::server::Sha256Hex(key);
-    // A thread waits for each Redis answer, so a few threads per core keep the cores busy.
-    if (settings.threads <= 0) settings.threads = static_cast<int>(std::max(8u, 4 * std::thread::hardware_concurrency()));
+    if (settings.threads <= 0) settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     try {
-        fw::server::Api api(settings, settings.threads);
-        fw::server::HttpServer server(settings.listenHost, settings.listenPort, settings.threads, settings.bodyLimit,
-                                      [&api](const fw::server::HttpRequest& request, int worker) { return api.Handle(request, worker); });
+        fw::server::EventLoops loops(settings.threads);
+        fw::server::Api api(settings, loops);
+        fw::server::HttpServer server(loops, settings.listenHost, settings.listenPort, settings.bodyLimit,
+                                      [&api](fw::server::HttpRequest request, int worker) { return api.Handle(std::move(request), worker); });
         std::cout << "forkway-server listening on " << settings.listenHost << ':' << server.Port() << " with "
                   << settings.threads << " threads, Redis at " << settings.redis.host << ':' << settings.redis.port << std::endl;
         server.Run();
