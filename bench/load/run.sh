@@ -32,7 +32,7 @@ for _ in $(seq 100); do redis-cli -p "$redis_port" ping >/dev/null 2>&1 && break
 
 server_port=$(free_port)
 taskset -c "$server_cores" "$build/server/forkway-server" --redis "redis://127.0.0.1:$redis_port" \
-  --listen "127.0.0.1:$server_port" --threads "${SERVER_THREADS:-16}" --player-rate 1000000 --address-rate 1000000 \
+  --listen "127.0.0.1:$server_port" --threads "${SERVER_THREADS:-2}" --player-rate 1000000 --address-rate 1000000 \
   >"$dir/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$server_port/v1/health" >/dev/null 2>&1 && break; sleep 0.05; done

@@ -70,6 +70,10 @@ ServerLink::ServerLink(std::string serverUrl, std::string dataDir)
     client_->set_write_timeout(kReadSeconds, 0);
     client_->set_keep_alive(true);
     client_->set_tcp_nodelay(true);
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    // An https address gets TLS with the server's certificate checked against the system's CAs.
+    client_->enable_server_certificate_verification(true);
+#endif
     mainDb_.Handle();  // the tables exist before the worker reads them
     worker_ = std::thread([this] { Run(); });
 }
