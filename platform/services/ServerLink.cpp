@@ -84,6 +84,12 @@ ServerLink::~ServerLink() {
         stop_ = true;
     }
     wake_.notify_all();
+    // A request under way ends now instead of at its time-out, so closing the game never waits;
+    // again until the worker is out, since one may have been about to start.
+    while (!workerDone_) {
+        client_->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (worker_.joinable()) worker_.join();
 }
 
@@ -116,6 +122,10 @@ std::optional<ServerLink::Player> ServerLink::SignedIn() const {
 }
 
 void ServerLink::Run() {
+    struct MarkDone {
+        std::atomic<bool>& flag;
+        ~MarkDone() { flag = true; }
+    } markDone{workerDone_};
     std::unique_lock lock(mutex_);
     while (!stop_) {
         const bool outboxDue = outboxDirty_ && signedIn_ && std::chrono::steady_clock::now() >= retryAt_;

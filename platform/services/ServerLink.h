@@ -11,6 +11,7 @@
 // keeps as a digest) lives in the same database.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -106,6 +107,7 @@ private:
     std::chrono::steady_clock::time_point retryAt_{};  // no outbox round before this
     std::optional<Player> signedIn_;  // who the outbox delivers for
     std::string token_;               // the worker's session token; empty: none
+    std::atomic<bool> workerDone_{false};
     std::thread worker_;
 
     void Enqueue(std::function<void()> job);
