@@ -54,9 +54,16 @@ ServiceError ServerAnswer::Error(const std::string& what) const {
     else if (status == 404) code = ServiceErrorCode::NotFound;
     else if (status == 400 || status == 413 || status == 422) code = ServiceErrorCode::InvalidArgument;
     else if (status == 503) code = ServiceErrorCode::Storage;
-    std::string message = what + ": ";
-    message += status == 0 ? "the server did not answer" : "the server answered " + std::to_string(status);
-    if (!problem.empty()) message += " (" + problem + ")";
+    // The first part is for the player (the sign-in screen shows it); the rest is for the log.
+    std::string message = status == 0     ? "无法连接服务器"
+                        : status == 503   ? "服务器暂时不可用,请稍后再试"
+                        : status == 429   ? "操作过于频繁,请稍后再试"
+                        : status == 401   ? "登录已失效,请重新登录"
+                        : status >= 500   ? "服务器出错了,请稍后再试"
+                                          : "服务器拒绝了请求";
+    message += " (" + what + ": " + (status == 0 ? std::string("no answer") : "HTTP " + std::to_string(status));
+    if (!problem.empty()) message += ", " + problem;
+    message += ")";
     return ServiceError{code, message};
 }
 
@@ -210,9 +217,17 @@ Async<ServiceResult<ServerLink::Player>> ServerLink::SignIn(const std::string& n
     Async<ServiceResult<Player>> answer;
     Enqueue([this, answer, newNickname] {
         auto credentials = Credentials();
-        ServerAnswer reply = credentials
-            ? Request("POST", "/v1/sessions", {{"player_id", credentials->first}, {"secret", credentials->second}}, "")
-            : Request("POST", "/v1/accounts", {{"nickname", newNickname}}, "");
+        ServerAnswer reply;
+        if (credentials) {
+            reply = Request("POST", "/v1/sessions", {{"player_id", credentials->first}, {"secret", credentials->second}}, "");
+            if (reply.status == 401) {
+                // The server no longer knows this device's account (its storage was lost or reset):
+                // the only way on is a new one.
+                Log::Write(std::string(kLog) + ": the server does not know this device's account any more; a new one is made");
+                credentials.reset();
+            }
+        }
+        if (!credentials) reply = Request("POST", "/v1/accounts", {{"nickname", newNickname}}, "");
         if (!reply.Ok() || !reply.body.is_object() || !reply.body["token"].is_string() || !reply.body["player_id"].is_string())
             return answer.Complete(reply.Error("sign-in"));
         if (!credentials) {

@@ -44,7 +44,8 @@ struct ServerAnswer {
     std::string problem;  // for the log: the transport error or the server's error message
 
     bool Ok() const { return status >= 200 && status < 300; }
-    // The service error code the game reacts to for an answer that is not Ok.
+    // The service error the game reacts to for an answer that is not Ok: its code, and a message
+    // that starts with a Chinese sentence for the player and ends with the details for the log.
     ServiceError Error(const std::string& what) const;
 };
 

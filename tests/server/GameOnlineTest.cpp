@@ -99,6 +99,17 @@ TEST_F(GameOnlineTest, TwoDevicesSeeEachOthersRowsAndTheNoticeTheServerHolds) {
     EXPECT_NE(again.find("0 waiting in the outbox"), std::string::npos);
 }
 
+TEST_F(GameOnlineTest, ADeviceWhoseAccountTheServerLostSignsInWithANewOne) {
+    const auto before = Nicknames(Play(deviceA, kSignIn + kRealName + kPowerBoard));
+    ASSERT_EQ(before.size(), 1u);
+    store.Command({"FLUSHALL"});  // the server's storage was reset
+    const std::string after = Play(deviceA, kSignIn + kRealName + kPowerBoard);  // a new player to the kit too
+    EXPECT_NE(after.find("scene StartGameScene"), std::string::npos) << after;
+    const auto now = Nicknames(after);
+    ASSERT_EQ(now.size(), 1u) << after;
+    EXPECT_NE(*now.begin(), *before.begin());
+}
+
 TEST_F(GameOnlineTest, APostMadeWhileRedisIsDownWaitsInTheOutboxPastClosingTheGameAndArrivesLater) {
     ChildProcess game;
     game.Start(GameArgs(deviceA), deviceA.Path() + "/console.txt", true);
