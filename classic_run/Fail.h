@@ -19,7 +19,6 @@ public:
 
     Fail();
 
-
     // Experience for a final score F and a rate R: F·R/10 up to 1000, (F/100 + 90)·R up to
     // 50000, (F/20000000 + 590)·R above; never below 0.
     static float ExpForScore(float F, float R);

@@ -26,7 +26,6 @@ public:
 
     // Ini ignores GoalStage and GoalScore here: a clear is scored by its final goal alone.
 
-
     static void Describe(Fields<Succeed>& f);
 
 protected:

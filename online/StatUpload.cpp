@@ -2,7 +2,10 @@
 
 #include "economy/VIPManager.h"
 #include "online/Telemetry.h"
+#include <cstdint>
+
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -67,7 +70,12 @@ void StatUpload::UploadData() {
     if (!GWBM) missing += " GodWeaponBagManager";
     if (!VIPM) missing += " VIPManager";
     if (!FM) missing += std::string(" ") + kFortuneManager;
-    if (!missing.empty()) Log::Write("StatUpload: not in this scene, left out of the report:" + missing);
+    // Said once per session: the scene lacks them every time it loads.
+    static std::uint64_t saidFor = 0;
+    if (!missing.empty() && saidFor != Engine::Current().Id()) {
+        Log::Write("StatUpload: not in this scene, left out of the report:" + missing);
+        saidFor = Engine::Current().Id();
+    }
     Services::Analytics().SetUserProperties(PropertiesText());
 }
 

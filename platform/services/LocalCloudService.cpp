@@ -37,14 +37,19 @@ const char* const kTopHigher =
 const char* const kTopLower =
     "SELECT user_id, nickname, value FROM stat WHERE statistic = ?1 "
     "ORDER BY value ASC, reached ASC, user_id ASC LIMIT ?2 OFFSET ?3";
-const char* const kRankHigher =
-    "SELECT position, nickname, value FROM (SELECT user_id, nickname, value, "
-    "ROW_NUMBER() OVER (ORDER BY value DESC, reached ASC, user_id ASC) - 1 AS position "
-    "FROM stat WHERE statistic = ?1) WHERE user_id = ?2";
-const char* const kRankLower =
-    "SELECT position, nickname, value FROM (SELECT user_id, nickname, value, "
-    "ROW_NUMBER() OVER (ORDER BY value ASC, reached ASC, user_id ASC) - 1 AS position "
-    "FROM stat WHERE statistic = ?1) WHERE user_id = ?2";
+// Boards read best first: one index per direction, so the top rows and a player's place are
+// range scans, not sorts of the whole board.
+const char* const kIndexHigher =
+    "CREATE INDEX IF NOT EXISTS stat_highest ON stat (statistic, value DESC, reached, user_id)";
+const char* const kIndexLower = "CREATE INDEX IF NOT EXISTS stat_lowest ON stat (statistic, value, reached, user_id)";
+const char* const kMine = "SELECT nickname, value, reached FROM stat WHERE statistic = ?1 AND user_id = ?2";
+// How many rows rank before (value ?2, reached ?3, user ?4).
+const char* const kAheadHigher =
+    "SELECT COUNT(*) FROM stat WHERE statistic = ?1 AND (value > ?2 OR (value = ?2 AND "
+    "(reached < ?3 OR (reached = ?3 AND user_id < ?4))))";
+const char* const kAheadLower =
+    "SELECT COUNT(*) FROM stat WHERE statistic = ?1 AND (value < ?2 OR (value = ?2 AND "
+    "(reached < ?3 OR (reached = ?3 AND user_id < ?4))))";
 
 bool Postable(double value) { return std::isfinite(value) && value >= 0; }
 
@@ -66,7 +71,7 @@ nlohmann::json FieldValue(const pugi::xml_node field) {
 }  // namespace
 
 LocalCloudService::LocalCloudService(std::string dataDir)
-    : db_(dataDir + "/cloud/local-cloud.sqlite", "cloud", {kCreateTable}) {}
+    : db_(dataDir + "/cloud/local-cloud.sqlite", "cloud", {kCreateTable, kIndexHigher, kIndexLower}) {}
 
 bool LocalCloudService::Initialize(const OnlineSettings& settings) {
     if (settings.clientId.empty() || settings.clientToken.empty()) {
@@ -151,14 +156,19 @@ Async<ServiceResult<std::optional<RankEntry>>> LocalCloudService::GetUserRank(co
     if (!initialized_) return AnswerLater(R::Failure(ServiceErrorCode::NotInitialized, "cloud backend not initialised"));
     const BoardInfo* board = FindLeaderboard(statistic);
     if (!board) return AnswerLater(R::Failure(ServiceErrorCode::InvalidArgument, "unknown statistic \"" + statistic + "\""));
-    SqliteStatement rank(db_.Handle(), board->order == BoardOrder::LowestFirst ? kRankLower : kRankHigher);
-    if (!rank.Bind(1, statistic) || !rank.Bind(2, user.userId))
+    SqliteStatement mine(db_.Handle(), kMine);
+    if (!mine.Bind(1, statistic) || !mine.Bind(2, user.userId))
         return AnswerLater(R::Failure(ServiceErrorCode::Storage, "the boards cannot be read"));
-    const int rc = rank.Step();
+    const int rc = mine.Step();
     if (rc == SQLITE_DONE) return AnswerLater(R::Success(std::nullopt));
-    if (rc != SQLITE_ROW) return AnswerLater(R::Failure(ServiceErrorCode::Storage, rank.Error()));
-    return AnswerLater(R::Success(
-        RankEntry{static_cast<int>(rank.ColumnInt64(0)), user.userId, rank.ColumnText(1), rank.ColumnDouble(2)}));
+    if (rc != SQLITE_ROW) return AnswerLater(R::Failure(ServiceErrorCode::Storage, mine.Error()));
+    RankEntry entry{0, user.userId, mine.ColumnText(0), mine.ColumnDouble(1)};
+    SqliteStatement ahead(db_.Handle(), board->order == BoardOrder::LowestFirst ? kAheadLower : kAheadHigher);
+    if (!ahead.Bind(1, statistic) || !ahead.Bind(2, entry.value) || !ahead.Bind(3, mine.ColumnInt64(2)) ||
+        !ahead.Bind(4, user.userId) || ahead.Step() != SQLITE_ROW)
+        return AnswerLater(R::Failure(ServiceErrorCode::Storage, ahead.Error()));
+    entry.rank = static_cast<int>(ahead.ColumnInt64(0));
+    return AnswerLater(R::Success(std::move(entry)));
 }
 
 Async<ServiceResult<DataObject>> LocalCloudService::GetObject(const std::string& className, const std::string& objectId) {

@@ -229,6 +229,7 @@ void LocalComplianceService::ShowForm() {
         return;
     }
     form_ = form;
+    if (InputField* name = ChildComponent<InputField>(*form, kNamePath)) name->Focus();  // ready to type
     Ref<GameObject> formRef(form);
     std::weak_ptr<char> life = life_;
     if (Button* submit = ChildComponent<Button>(*form, kSubmitPath)) {

@@ -19,6 +19,8 @@ FocusSlot& Slot() {
     return slot;
 }
 
+const char* const kCaret = "|";
+
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
@@ -56,8 +58,11 @@ void InputField::Update() {
         text = Appended(text, input.TextThisFrame(), characterLimit);
     }
     if (Text* display = Display.Get()) {
-        display->text = text.empty() ? placeholder : text;
-        display->color = text.empty() ? placeholderColor : textColor;
+        // A caret marks the field that has the keyboard.
+        const bool focused = Focused();
+        const bool showPlaceholder = text.empty() && !focused;
+        display->text = showPlaceholder ? placeholder : text + (focused ? kCaret : "");
+        display->color = showPlaceholder ? placeholderColor : textColor;
     }
 }
 

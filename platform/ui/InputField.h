@@ -1,7 +1,8 @@
 // A one-line text entry: a tap on its button gives it the keyboard, typed text (the window's
 // text events, an input method's words) goes to the end, backspace takes the last character
-// off. Its `text` is what was entered; the child text `Display` shows it, or the placeholder
-// in grey while empty. The console sets `text` directly.
+// off. Its `text` is what was entered; the child text `Display` shows it (with a caret while
+// the field has the keyboard), or the placeholder in grey while empty and unfocused. The
+// console sets `text` directly.
 #pragma once
 
 #include <string>

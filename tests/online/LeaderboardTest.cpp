@@ -13,6 +13,7 @@
 #include "online/RankManager.h"
 #include "online/RankModel.h"
 #include "platform/services/LocalCloudService.h"
+#include "progression/GodWeaponManager.h"
 #include "platform/ui/Widgets.h"
 #include "tests/online/OnlineFakes.h"
 #include "tests/support/Await.h"
@@ -187,6 +188,21 @@ TEST_F(LeaderboardTest, NobodySignedInPostsNothingAndTheBoardStillShows) {
     EXPECT_EQ(cloud->posts, 0);
     EXPECT_TRUE(open.CRM->HasCreated);
     EXPECT_EQ(StatusLine(), "你还没有上榜");
+}
+
+TEST(WeaponScreenLeaderboard, TheButtonPostsTheWeaponsPower) {
+    test::TestEngine t;
+    ASSERT_TRUE(t.Load("GodWeapon"));
+    ASSERT_TRUE(test::Await(t, Services::Account().SignIn())->Ok());
+    t.Step(2, kFrame);
+    const float power = SceneLookup<GodWeaponManager>("GodWeaponManager")->Power();
+    Find("Canvas/Rank")->GetComponent<Button>()->Click();
+    t.Step(30, kFrame);
+    EXPECT_EQ(Find("Canvas/RankShow/Panel/Title")->GetComponent<Text>()->text, "神器最高战力");
+    const AccountUser me = test::Await(t, Services::Account().CurrentUser())->Value().value();
+    const auto mine = test::Await(t, Services::Cloud().GetUserRank("Power", me));
+    ASSERT_TRUE(mine && mine->Ok() && mine->Value());
+    EXPECT_DOUBLE_EQ(mine->Value()->value, power);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(InputField, TypingGoesToTheFieldTappedLast) {
     t.engine->Input().QueueText("张\n三\t");
     t.Step();
     EXPECT_EQ(a.text, "张三");
-    EXPECT_EQ(shown.text, "张三");
+    EXPECT_EQ(shown.text, "张三|") << "a caret while it has the keyboard";
     t.engine->Input().QueueText("1234");
     t.Step();
     EXPECT_EQ(a.text, "张三12") << "four characters at most";

@@ -1,6 +1,8 @@
 // Window events become the engine's taps, pointer and keys at the right canvas points.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/engine/Input.h"
 #include "platform/render/WindowInput.h"
 
@@ -86,6 +88,27 @@ TEST_F(WindowInputTest, ClosingTheWindowQuitsAndF12AsksForAScreenshot) {
     EXPECT_EQ(input.Handle(quit, state), WindowAction::Quit);
     EXPECT_EQ(input.Handle(Key(SDL_KEYDOWN, SDLK_F12), state), WindowAction::Screenshot);
     EXPECT_EQ(input.Handle(Key(SDL_KEYDOWN, SDLK_F12, 1), state), WindowAction::None);
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(WindowTextInput, TypedTextReachesTheFrameInOrder) {
+    WindowInput input;
+    InputState state;
+    for (const char* typed : {"张", "三", "x"}) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        input.Handle(e, state);
+    }
+    state.BeginFrame();
+    EXPECT_EQ(state.TextThisFrame(), "张三x");
+    state.BeginFrame();
+    EXPECT_EQ(state.TextThisFrame(), "") << "typing holds for one frame";
 }
 
 }  // namespace
