@@ -7,9 +7,9 @@ namespace fw::test {
 namespace {
 
 using nlohmann::json;
-using AccountsTest = ServerTest;
+using ServerAccountTest = ServerTest;
 
-TEST_F(AccountsTest, SignInGivesANewTokenAndSignOutRevokesOnlyThatOne) {
+TEST_F(ServerAccountTest, SignInGivesANewTokenAndSignOutRevokesOnlyThatOne) {
     json player = api.NewPlayer("小明");
     const std::string first = player["token"];
     EXPECT_EQ(first.size(), 32u + 1 + 64);  // the player id and 256 bits of secret
@@ -31,7 +31,7 @@ TEST_F(AccountsTest, SignInGivesANewTokenAndSignOutRevokesOnlyThatOne) {
     EXPECT_EQ(api.Call("GET", "/v1/me", "", second).status, 200);
 }
 
-TEST_F(AccountsTest, WrongSecretsAndUnknownPlayersAreRefusedAlike) {
+TEST_F(ServerAccountTest, WrongSecretsAndUnknownPlayersAreRefusedAlike) {
     json player = api.NewPlayer("甲");
     const std::string otherSecret = std::string(64, 'a');
     for (const json& body : {json{{"player_id", player["player_id"]}, {"secret", otherSecret}},
@@ -43,7 +43,7 @@ TEST_F(AccountsTest, WrongSecretsAndUnknownPlayersAreRefusedAlike) {
     }
 }
 
-TEST_F(AccountsTest, RedisHoldsNoTokenOrSecretInTheClear) {
+TEST_F(ServerAccountTest, RedisHoldsNoTokenOrSecretInTheClear) {
     json player = api.NewPlayer("乙");
     const std::string token = player["token"], secret = player["secret"];
     const std::string tokenSecret = token.substr(33);
@@ -62,7 +62,7 @@ TEST_F(AccountsTest, RedisHoldsNoTokenOrSecretInTheClear) {
     EXPECT_TRUE(seen.count("session:{" + player["player_id"].get<std::string>() + "}:" + server::Sha256Hex(tokenSecret)));
 }
 
-TEST_F(AccountsTest, AnExpiredSessionIsRefused) {
+TEST_F(ServerAccountTest, AnExpiredSessionIsRefused) {
     json player = api.NewPlayer("丙");
     const std::string token = player["token"];
     const std::string key = "session:{" + player["player_id"].get<std::string>() + "}:" + server::Sha256Hex(token.substr(33));

@@ -11,9 +11,9 @@ namespace fw::test {
 namespace {
 
 using nlohmann::json;
-using FaultTest = ServerTest;
+using ServerFaultTest = ServerTest;
 
-TEST_F(FaultTest, RedisStoppedUnderLoadGives503ThenServesAgainWithNoAcknowledgedPostLost) {
+TEST_F(ServerFaultTest, RedisStoppedUnderLoadGives503ThenServesAgainWithNoAcknowledgedPostLost) {
     const std::string token = api.NewPlayer("坚持")["token"];
     std::atomic<bool> stop{false};
     std::atomic<int> unavailable{0};
@@ -50,7 +50,7 @@ TEST_F(FaultTest, RedisStoppedUnderLoadGives503ThenServesAgainWithNoAcknowledged
     EXPECT_GE(me.body["value"].get<double>(), bestAcknowledged);  // never below anything acknowledged
 }
 
-TEST_F(FaultTest, AKilledServerRestartedKeepsEverySessionAndBoard) {
+TEST_F(ServerFaultTest, AKilledServerRestartedKeepsEverySessionAndBoard) {
     const std::string token = api.NewPlayer("不死")["token"];
     ASSERT_EQ(api.Call("POST", "/v1/boards/Power/scores", json{{"value", 321.5}}, token).status, 200);
     server.Kill();
@@ -61,7 +61,7 @@ TEST_F(FaultTest, AKilledServerRestartedKeepsEverySessionAndBoard) {
     EXPECT_EQ(me.body["value"], 321.5);
 }
 
-TEST_F(FaultTest, ConcurrentPostsOfOnePlayerKeepTheBestNeverALostUpdate) {
+TEST_F(ServerFaultTest, ConcurrentPostsOfOnePlayerKeepTheBestNeverALostUpdate) {
     const std::string token = api.NewPlayer("并发")["token"];
     constexpr int kConnections = 16, kPosts = 40;
     std::atomic<double> highest{0};

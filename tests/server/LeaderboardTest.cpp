@@ -4,9 +4,9 @@ namespace fw::test {
 namespace {
 
 using nlohmann::json;
-using LeaderboardTest = ServerTest;
+using ServerBoardTest = ServerTest;
 
-TEST_F(LeaderboardTest, EachBoardKeepsThePlayersBestInItsOwnDirection) {
+TEST_F(ServerBoardTest, EachBoardKeepsThePlayersBestInItsOwnDirection) {
     const std::string token = api.NewPlayer("玩家")["token"];
     struct Case {
         const char* board;
@@ -29,7 +29,7 @@ TEST_F(LeaderboardTest, EachBoardKeepsThePlayersBestInItsOwnDirection) {
     }
 }
 
-TEST_F(LeaderboardTest, TopListsRankPlayersWithNicknamesAndOwnRankCountsFromOne) {
+TEST_F(ServerBoardTest, TopListsRankPlayersWithNicknamesAndOwnRankCountsFromOne) {
     const std::vector<std::pair<std::string, double>> players = {{"一", 30}, {"二", 50}, {"三", 10}, {"四", 40}};
     std::vector<std::string> tokens;
     for (const auto& [nickname, value] : players) {
@@ -53,7 +53,7 @@ TEST_F(LeaderboardTest, TopListsRankPlayersWithNicknamesAndOwnRankCountsFromOne)
     EXPECT_TRUE(api.Call("GET", "/v1/boards/Power/top", "", newcomer).body["entries"].empty());
 }
 
-TEST_F(LeaderboardTest, ThePostingPlayerComesFromTheTokenNeverTheBody) {
+TEST_F(ServerBoardTest, ThePostingPlayerComesFromTheTokenNeverTheBody) {
     json victim = api.NewPlayer("受害者");
     json poster = api.NewPlayer("发帖者");
     ApiAnswer answer = api.Call("POST", "/v1/boards/Score/scores",

@@ -7,13 +7,13 @@ namespace fw::test {
 namespace {
 
 using nlohmann::json;
-using PlayerDataTest = ServerTest;
+using ServerPlayerDataTest = ServerTest;
 
 long long Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-TEST_F(PlayerDataTest, ARetriedBatchIsStoredOnce) {
+TEST_F(ServerPlayerDataTest, ARetriedBatchIsStoredOnce) {
     const std::string token = api.NewPlayer("统计")["token"];
     json batch = {{"events", {{{"id", "run-1"}, {"name", "#BasicGame"}, {"properties", {{"#Score", "12.5"}}}},
                               {{"id", "ads-1"}, {"name", "#Ads"}}}}};
@@ -37,7 +37,7 @@ TEST_F(PlayerDataTest, ARetriedBatchIsStoredOnce) {
     EXPECT_EQ(api.Call("POST", "/v1/events", json{{"events", {{{"id", "run-1"}, {"name", "#BasicGame"}}}}}, other).body["stored"], 1);
 }
 
-TEST_F(PlayerDataTest, ComplianceKeepsOnlyBirthYearAndMonthAndCountsPlayOnServerTime) {
+TEST_F(ServerPlayerDataTest, ComplianceKeepsOnlyBirthYearAndMonthAndCountsPlayOnServerTime) {
     json player = api.NewPlayer("少年");
     const std::string token = player["token"], id = player["player_id"];
     ApiAnswer fresh = api.Call("GET", "/v1/me/compliance", "", token);
@@ -63,16 +63,16 @@ TEST_F(PlayerDataTest, ComplianceKeepsOnlyBirthYearAndMonthAndCountsPlayOnServer
     EXPECT_EQ(api.Call("GET", "/v1/me/compliance", "", token).body["played_today_seconds"], counted.body["played_today_seconds"]);
 }
 
-class DataObjectTest : public ServerTest {
+class ServerDataObjectTest : public ServerTest {
 protected:
-    DataObjectTest() : ServerTest(WithAdminKey()) { unsetenv("FORKWAY_SERVER_ADMIN_KEY"); }  // the server has read it
+    ServerDataObjectTest() : ServerTest(WithAdminKey()) { unsetenv("FORKWAY_SERVER_ADMIN_KEY"); }  // the server has read it
     static std::vector<std::string> WithAdminKey() {
         setenv("FORKWAY_SERVER_ADMIN_KEY", "test-admin-key", 1);
         return {};
     }
 };
 
-TEST_F(DataObjectTest, TheAdminWritesTheNoticeAndPlayersReadIt) {
+TEST_F(ServerDataObjectTest, TheAdminWritesTheNoticeAndPlayersReadIt) {
     const std::string token = api.NewPlayer("读者")["token"];
     EXPECT_EQ(api.Call("GET", "/v1/objects/Notification/n1", "", token).status, 404);
     const json notice = {{"fields", {{"Content", "第一行\\n第二行"}}}};

@@ -4,9 +4,9 @@ namespace fw::test {
 namespace {
 
 using nlohmann::json;
-using RefusalTest = ServerTest;
+using ServerRefusalTest = ServerTest;
 
-TEST_F(RefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesOn) {
+TEST_F(ServerRefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesOn) {
     json player = api.NewPlayer("测试");
     const std::string token = player["token"];
     const std::string revoked = api.NewPlayer("退出")["token"];
@@ -68,12 +68,12 @@ TEST_F(RefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesOn) {
     EXPECT_EQ(api.Call("POST", "/v1/boards/Score/scores", value, token).status, 200);
 }
 
-class RateLimitTest : public ServerTest {
+class ServerRateLimitTest : public ServerTest {
 protected:
-    RateLimitTest() : ServerTest({"--player-rate", "5", "--address-rate", "3", "--rate-window", "3600"}) {}
+    ServerRateLimitTest() : ServerTest({"--player-rate", "5", "--address-rate", "3", "--rate-window", "3600"}) {}
 };
 
-TEST_F(RateLimitTest, APlayerOverTheLimitIsRefusedWhileOthersPlayOn) {
+TEST_F(ServerRateLimitTest, APlayerOverTheLimitIsRefusedWhileOthersPlayOn) {
     const std::string busy = api.NewPlayer("忙")["token"];
     const std::string calm = api.NewPlayer("闲")["token"];
     for (int i = 0; i < 5; ++i) ASSERT_EQ(api.Call("POST", "/v1/boards/Score/scores", json{{"value", i + 1}}, busy).status, 200);
