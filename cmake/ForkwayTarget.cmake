@@ -1,6 +1,6 @@
 # Warnings, sanitizers and the include root shared by every target of our own. A target given
-# SERVER gets no precompiled header: the game server shares no engine headers, and GCC 12 fails
-# on coroutines ("array used as initializer") when a precompiled header is in play.
+# SERVER precompiles the JSON and Asio headers instead of the engine's: the game server shares
+# no engine headers.
 function(forkway_target target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "SERVER" "" "")
   # GCC 12 reports std::string concatenations it has inlined as overlapping or out-of-bounds
@@ -10,7 +10,10 @@ function(forkway_target target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   # Nearly every file includes these; parsing them once per target keeps a 2-core build short.
-  if(NOT arg_SERVER)
+  if(arg_SERVER)
+    target_precompile_headers(${target} PRIVATE <utility> <string> <vector> <memory> <functional> <map> <optional>
+      <nlohmann/json.hpp> <boost/asio/awaitable.hpp> <boost/asio/io_context.hpp>)
+  else()
     target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <functional> <map> <optional>
       <array> <algorithm> <pugixml.hpp>
       "${PROJECT_SOURCE_DIR}/platform/engine/ComponentRegistry.h" "${PROJECT_SOURCE_DIR}/platform/engine/World.h")

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <concepts>
+#include <memory>
 #include <string>
 
 #include "server/RedisConnection.h"
@@ -20,28 +20,16 @@ struct ApiAnswer {
     std::string ErrorCode() const { return body.contains("error") ? body["error"].value("code", "") : ""; }
 };
 
+// A small JSON client of the API over one kept-alive connection (cpp-httplib lives in
+// ApiClient.cpp only, so the tests that use it compile quickly).
 class ApiClient {
 public:
-    explicit ApiClient(int port) : client_("127.0.0.1", port) {
-        client_.set_connection_timeout(1, 0);
-        client_.set_read_timeout(2, 0);
-        client_.set_keep_alive(true);
-        client_.set_tcp_nodelay(true);
-    }
+    explicit ApiClient(int port);
+    ~ApiClient();
+    ApiClient(const ApiClient&) = delete;
+    ApiClient& operator=(const ApiClient&) = delete;
 
-    ApiAnswer Call(const std::string& method, const std::string& path, const std::string& body = "", const std::string& token = "") {
-        httplib::Headers headers;
-        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-        httplib::Result result = method == "GET"    ? client_.Get(path, headers)
-                               : method == "DELETE" ? client_.Delete(path, headers, body, "application/json")
-                               : method == "PUT"    ? client_.Put(path, headers, body, "application/json")
-                                                    : client_.Post(path, headers, body, "application/json");
-        ApiAnswer answer;
-        if (!result) return answer;
-        answer.status = result->status;
-        answer.body = nlohmann::json::parse(result->body, nullptr, false);
-        return answer;
-    }
+    ApiAnswer Call(const std::string& method, const std::string& path, const std::string& body = "", const std::string& token = "");
     template <class Json>
         requires std::same_as<Json, nlohmann::json>
     ApiAnswer Call(const std::string& method, const std::string& path, const Json& body, const std::string& token = "") {
@@ -49,14 +37,11 @@ public:
     }
 
     // A new account; its answer holds player_id, secret and token.
-    nlohmann::json NewPlayer(const std::string& nickname) {
-        ApiAnswer answer = Call("POST", "/v1/accounts", nlohmann::json{{"nickname", nickname}});
-        EXPECT_EQ(answer.status, 201) << answer.body;
-        return answer.body;
-    }
+    nlohmann::json NewPlayer(const std::string& nickname);
 
 private:
-    httplib::Client client_;
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
 };
 
 class ServerTest : public ::testing::Test {

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -231,15 +230,16 @@ private:
         std::vector<std::string> argv{FORKWAY_SERVER_BINARY, "--redis", redisUrl_, "--listen", listen, "--threads", "2"};
         argv.insert(argv.end(), extraArgs_.begin(), extraArgs_.end());
         process_.Start(argv, dir_.Path() + "/server.log");
-        static const std::regex listening("listening on 127\\.0\\.0\\.1:(\\d+)");
-        std::smatch match;
+        const std::string listening = "listening on 127.0.0.1:";
+        std::size_t at = std::string::npos;
         std::string log;
         const bool up = WaitFor([&] {
             log = process_.Log();
-            return std::regex_search(log, match, listening) || !process_.Running();
+            at = log.find(listening);
+            return (at != std::string::npos && log.find(' ', at + listening.size()) != std::string::npos) || !process_.Running();
         });
-        if (!up || match.empty()) throw std::runtime_error("forkway-server did not start: " + process_.Log());
-        port_ = std::stoi(match[1].str());
+        if (!up || at == std::string::npos) throw std::runtime_error("forkway-server did not start: " + process_.Log());
+        port_ = std::stoi(log.substr(at + listening.size()));
     }
 };
 
