@@ -86,6 +86,7 @@ ServerLink::ServerLink(std::string serverUrl, std::string dataDir)
 }
 
 ServerLink::~ServerLink() {
+    closing_ = true;  // from now on every request fails at once
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -159,10 +160,19 @@ void ServerLink::Run() {
             wake_.wait_until(lock, outboxDirty_ && signedIn_ ? retryAt_ : std::chrono::steady_clock::now() + std::chrono::hours(1));
         }
     }
+    // Calls still waiting get their answer (unreachable) instead of none, so nobody waits for ever.
+    while (!jobs_.empty()) {
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+    }
 }
 
 ServerAnswer ServerLink::Request(const std::string& method, const std::string& path, const nlohmann::json& body,
                                  const std::string& token) {
+    if (closing_) return ServerAnswer{0, nullptr, "the game is closing"};
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
     const std::string text = body.is_null() ? std::string() : body.dump();

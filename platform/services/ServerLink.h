@@ -109,6 +109,7 @@ private:
     std::optional<Player> signedIn_;  // who the outbox delivers for
     std::string token_;               // the worker's session token; empty: none
     std::atomic<bool> workerDone_{false};
+    std::atomic<bool> closing_{false};
     std::thread worker_;
 
     void Enqueue(std::function<void()> job);

@@ -57,15 +57,25 @@ ServiceResult<Done> Accept(const ServerAnswer& answer) {
     return ServiceResult<Done>::Success(Done{});
 }
 
-TEST(ServerLinkTest, AServerThatNeverAnswersHoldsNoFrameAndClosingDoesNotWaitForIt) {
+TEST(ServerLinkTest, AServerThatNeverAnswersHoldsNoFrameAndClosingAnswersWhatWaitsAtOnce) {
     TestEngine t;
     SilentServer silent;
     auto link = std::make_unique<ServerLink>(silent.Url(), t.data.Path());
-    auto answer = link->Call<Done>(ServerLink::Access::Public, "GET", "/v1/health", nullptr, Accept);
-    EXPECT_FALSE(Await(t, answer, 30).has_value());  // thirty frames ran while it waited
+    auto slot = std::make_shared<std::optional<ServiceResult<Done>>>();
+    auto wait = [](Async<ServiceResult<Done>> a, std::shared_ptr<std::optional<ServiceResult<Done>>> out) -> Task<void> {
+        *out = co_await a;
+    };
+    Spawn(wait(link->Call<Done>(ServerLink::Access::Public, "GET", "/v1/health", nullptr, Accept), slot));
+    Spawn(wait(link->Call<Done>(ServerLink::Access::Public, "GET", "/v1/health", nullptr, Accept), slot));  // queued behind it
+    t.Step(30, 0);
+    EXPECT_FALSE(slot->has_value());  // thirty frames ran while it waited
+
     const auto before = std::chrono::steady_clock::now();
     link.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    t.Step(1, 0);
+    ASSERT_TRUE(slot->has_value());
+    EXPECT_EQ((*slot)->Error().code, ServiceErrorCode::Unreachable);
 }
 
 TEST(ServerLinkTest, NoServerAnswersUnreachableAndTheOutboxKeepsWhatWasQueuedAcrossRestarts) {
