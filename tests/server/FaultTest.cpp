@@ -61,6 +61,16 @@ TEST_F(ServerFaultTest, AKilledServerRestartedKeepsEverySessionAndBoard) {
     EXPECT_EQ(me.body["value"], 321.5);
 }
 
+TEST_F(ServerFaultTest, InstancesSharingARedisServeOneAnothersSessionsAndSignOutReachesAll) {
+    ServerProcess second(redis.Url(), {"--player-rate", "100000", "--address-rate", "100000"});
+    ApiClient other(second.Port());
+    const std::string token = api.NewPlayer("两边")["token"];
+    ASSERT_EQ(other.Call("POST", "/v1/boards/God/scores", json{{"value", 7}}, token).status, 200);
+    EXPECT_EQ(api.Call("GET", "/v1/boards/God/me", "", token).body["value"], 7);
+    ASSERT_EQ(other.Call("DELETE", "/v1/sessions/current", "", token).status, 200);
+    EXPECT_EQ(api.Call("GET", "/v1/me", "", token).status, 401);
+}
+
 TEST_F(ServerFaultTest, ConcurrentPostsOfOnePlayerKeepTheBestNeverALostUpdate) {
     const std::string token = api.NewPlayer("并发")["token"];
     constexpr int kConnections = 16, kPosts = 40;
