@@ -1,6 +1,7 @@
-// One blocking connection to Redis, owned by one server thread. A connection that fails is
-// dropped and opened again on a later call, no sooner than a short pause, so a Redis that is down
-// costs each request one quick refusal instead of a connect attempt.
+// What both Redis connections share: replies, addresses and scripts, and the blocking connection
+// that tools and tests use to check what the server stored (the server itself waits for Redis
+// asynchronously, AsyncRedis.h). A blocking connection that fails is dropped and opened again on
+// a later call, no sooner than a short pause.
 #pragma once
 
 #include <chrono>
