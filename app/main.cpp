@@ -9,6 +9,7 @@
 
 #include "app/Console.h"
 #include "app/Demo.h"
+#include "app/OnlineCommands.h"
 #include "app/Simulator.h"
 #include "classic_run/AutoPlayer.h"
 #include "endless_run/UltimateAutoPlayer.h"
@@ -16,6 +17,8 @@
 #include "god_run/GodAutoPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/services/OnlineSettings.h"
+#include "platform/services/ServerServices.h"
 #include "platform/text/NumberText.h"
 #include "platform/time/Clock.h"
 #ifdef FORKWAY_WITH_WINDOW
@@ -34,6 +37,7 @@ struct Options {
     std::string now;
     bool autoplay = false;
     bool skipLogin = false;
+    std::string server;
     int runs = 1;
     float autoplayErrorMs = 0;
     bool demo = false;
@@ -48,8 +52,9 @@ constexpr const char* kLoginScene = "Login";
 constexpr const char* kStartScene = "StartGameScene";
 constexpr const char* kClassicScene = "ClassicGame";
 
-int RunScript(fw::Engine& engine, const std::string& script) {
+int RunScript(fw::Engine& engine, const std::string& script, const std::shared_ptr<fw::ServerServiceProvider>& server) {
     fw::Console console(engine, std::cout);
+    console.extensions.emplace_back("online", [&engine, server](std::string_view args) { return fw::OnlineCommand(engine, server, args); });
     console.extensions.emplace_back("autoplay", [&engine](std::string_view args) {
         // Read like the console's own "seed", so a bad number gets a clear error.
         const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed()
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
     app.add_option("--script", o.script, "console commands from FILE, or - for standard input (headless)");
     app.add_option("--scene", o.scene, "scene to start in (Login; ClassicGame with --autoplay, a god-run scene such as GodGame, or UltimateGame for the endless run)");
     app.add_flag("--skip-login", o.skipLogin, "start in StartGameScene without signing in (bots, tests)");
+    app.add_option("--server", o.server, "play online against forkway-server at this http(s)://HOST:PORT (default: the build's ServerAddress; empty: local services)");
     app.add_option("--seed", o.seed, "seed of the random generator")->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder of the save documents and the log");
     app.add_option("--resources", o.resources, "resource folder");
@@ -190,9 +196,20 @@ int main(int argc, char** argv) {
     }
     fw::Log::SetFile(config.dataDir + "/forkway.log");
     fw::Engine engine(config);
+    // The networked services when a server is named here or in the build's settings; else the local ones.
+    std::shared_ptr<fw::ServerServiceProvider> serverProvider;
+    const std::string server = o.server.empty() ? fw::LoadOnlineSettings().serverAddress : o.server;
+    if (!server.empty()) {
+        if (!fw::IsServerUrl(server)) {
+            std::cerr << "forkway: the server address \"" << server << "\" is not like http://HOST:PORT or https://HOST:PORT\n";
+            return 2;
+        }
+        serverProvider = std::make_shared<fw::ServerServiceProvider>(server);
+        fw::Services::SetProvider(serverProvider);
+    }
 
     // ---- Headless
-    if (!o.script.empty()) return RunScript(engine, o.script);
+    if (!o.script.empty()) return RunScript(engine, o.script, serverProvider);
     if (o.demo) return fw::RunDemo(engine, o.seed, std::cout);
     if (o.simulateDays > 0) {
         fw::SimulationPlan plan;

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgmp-dev
   fonts-wqy-microhei xvfb xauth locales
+  redis-server redis-tools libhiredis-dev libboost-dev libcpp-httplib-dev libssl-dev libjemalloc-dev wrk
 )
 
 missing=()

@@ -1,0 +1,245 @@
+// forkway_load: simulated players against forkway-server on loopback. It signs up --players
+// accounts, then keeps --connections connections busy for --seconds, each playing one of the
+// players: mostly reading the top 20 and the own rank, sometimes posting a score. With --rate R
+// the connections together send R requests a second at a steady pace (open loop), and a
+// request's latency counts from when it was due, so a stalled server cannot hide its queue; with
+// --rate 0 each connection sends its next request as soon as the last is answered. It prints
+// requests per second, the latency percentiles and how many answers were not 200.
+#include <boost/asio/connect.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    std::string port = "8080";
+    int players = 1000;
+    int connections = 1000;
+    int seconds = 10;
+    int threads = 2;
+    int postPercent = 30;
+    double rate = 0;  // requests per second over all connections; 0: as fast as answered
+};
+
+std::vector<std::string> SignUp(const Options& options) {
+    std::vector<std::string> tokens(static_cast<size_t>(options.players));
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            asio::io_context io;
+            tcp::resolver resolver(io);
+            beast::tcp_stream stream(io);
+            stream.connect(resolver.resolve(options.host, options.port));
+            beast::flat_buffer buffer;
+            for (int i = next++; i < options.players; i = next++) {
+                http::request<http::string_body> request(http::verb::post, "/v1/accounts", 11);
+                request.set(http::field::host, options.host);
+                request.set(http::field::content_type, "application/json");
+                request.body() = nlohmann::json{{"nickname", "玩家" + std::to_string(i)}}.dump();
+                request.prepare_payload();
+                http::write(stream, request);
+                http::response<http::string_body> response;
+                http::read(stream, buffer, response);
+                if (response.result_int() != 201) throw std::runtime_error("sign-up refused: " + response.body());
+                tokens[static_cast<size_t>(i)] = nlohmann::json::parse(response.body())["token"];
+            }
+            (void)t;
+        });
+    for (auto& thread : threads) thread.join();
+    return tokens;
+}
+
+struct Tally {
+    std::vector<float> latenciesMicros;
+    std::map<unsigned, long> statuses;
+};
+
+class Player : public std::enable_shared_from_this<Player> {
+public:
+    Player(asio::io_context& io, const Options& options, std::string token, unsigned seed, const std::atomic<bool>& stop, Tally& tally)
+        : stream_(io), timer_(io), options_(options), token_(std::move(token)), random_(seed), stop_(stop), tally_(tally) {}
+
+    // Connects first; the load starts once every connection is open, so the figures measure
+    // serving, not a thousand handshakes at once.
+    void Connect(const tcp::resolver::results_type& endpoints, std::atomic<int>& connected) {
+        stream_.async_connect(endpoints, [self = shared_from_this(), &connected](beast::error_code error, const tcp::endpoint&) {
+            if (error) self->Count(0);
+            else self->stream_.socket().set_option(tcp::no_delay(true));
+            self->connected_ = !error;
+            ++connected;
+        });
+    }
+
+    void Begin() {
+        if (!connected_) return;
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (self->options_.rate > 0) {
+                self->interval_ = std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(self->options_.connections / self->options_.rate));
+                self->due_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                self->interval_ * std::uniform_real_distribution<double>(0, 1)(self->random_));
+            }
+            self->Next();
+        });
+    }
+
+private:
+    beast::tcp_stream stream_;
+    asio::steady_timer timer_;
+    Clock::duration interval_{};
+    Clock::time_point due_{};
+    bool connected_ = false;
+    const Options& options_;
+    std::string token_;
+    std::mt19937 random_;
+    const std::atomic<bool>& stop_;
+    Tally& tally_;
+    beast::flat_buffer buffer_;
+    http::request<http::string_body> request_;
+    http::response<http::string_body> response_;
+    Clock::time_point sent_;
+
+    void Count(unsigned status) { ++tally_.statuses[status]; }
+
+    // Waits for the next request's turn when a pace is set.
+    void Next() {
+        if (stop_) return;
+        if (interval_ == Clock::duration{}) {
+            due_ = Clock::now();
+            return Send();
+        }
+        if (due_ <= Clock::now()) return Send();
+        timer_.expires_at(due_);
+        timer_.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (!error) self->Send();
+        });
+    }
+
+    void Send() {
+        if (stop_) return;
+        const int roll = std::uniform_int_distribution<int>(0, 99)(random_);
+        request_ = {};
+        request_.version(11);
+        request_.set(http::field::host, options_.host);
+        request_.set(http::field::authorization, "Bearer " + token_);
+        if (roll < options_.postPercent) {
+            request_.method(http::verb::post);
+            request_.target("/v1/boards/Score/scores");
+            request_.set(http::field::content_type, "application/json");
+            request_.body() = "{\"value\":" + std::to_string(std::uniform_int_distribution<int>(1, 1000000)(random_)) + "}";
+        } else {
+            request_.method(http::verb::get);
+            request_.target(roll % 2 ? "/v1/boards/Score/top" : "/v1/boards/Score/me");
+        }
+        request_.prepare_payload();
+        sent_ = due_;
+        due_ += interval_;
+        http::async_write(stream_, request_, [self = shared_from_this()](beast::error_code error, size_t) {
+            if (error) return self->Count(0);
+            self->response_ = {};
+            http::async_read(self->stream_, self->buffer_, self->response_, [self](beast::error_code readError, size_t) {
+                if (readError) return self->Count(0);
+                const auto micros = std::chrono::duration<float, std::micro>(Clock::now() - self->sent_).count();
+                self->tally_.latenciesMicros.push_back(micros);
+                self->Count(self->response_.result_int());
+                self->Next();
+            });
+        });
+    }
+};
+
+float Percentile(std::vector<float>& sorted, double share) {
+    if (sorted.empty()) return 0;
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i], value = argv[i + 1];
+        if (name == "--host") options.host = value;
+        else if (name == "--port") options.port = value;
+        else if (name == "--players") options.players = std::stoi(value);
+        else if (name == "--connections") options.connections = std::stoi(value);
+        else if (name == "--seconds") options.seconds = std::stoi(value);
+        else if (name == "--threads") options.threads = std::stoi(value);
+        else if (name == "--post-percent") options.postPercent = std::stoi(value);
+        else if (name == "--rate") options.rate = std::stod(value);
+        else {
+            std::cerr << "forkway_load: unknown option " << name << "\n";
+            return 2;
+        }
+    }
+    try {
+        const auto tokens = SignUp(options);
+        std::atomic<bool> stop{false};
+        std::vector<std::unique_ptr<asio::io_context>> contexts;
+        std::vector<Tally> tallies(static_cast<size_t>(options.threads));
+        for (int t = 0; t < options.threads; ++t) contexts.push_back(std::make_unique<asio::io_context>());
+        std::vector<std::shared_ptr<Player>> players;
+        std::atomic<int> connected{0};
+        for (int c = 0; c < options.connections; ++c) {
+            const size_t t = static_cast<size_t>(c % options.threads);
+            tcp::resolver resolver(*contexts[t]);
+            players.push_back(std::make_shared<Player>(*contexts[t], options, tokens[static_cast<size_t>(c % options.players)],
+                                                       static_cast<unsigned>(c), stop, tallies[t]));
+            players.back()->Connect(resolver.resolve(options.host, options.port), connected);
+        }
+        std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+        for (auto& context : contexts) busy.push_back(asio::make_work_guard(*context));
+        std::vector<std::thread> threads;
+        for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
+        while (connected < options.connections) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (auto& player : players) player->Begin();
+        const auto begin = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+        stop = true;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+        for (auto& context : contexts) context->stop();
+        for (auto& thread : threads) thread.join();
+        busy.clear();
+        players.clear();
+
+        std::vector<float> all;
+        std::map<unsigned, long> statuses;
+        for (auto& tally : tallies) {
+            all.insert(all.end(), tally.latenciesMicros.begin(), tally.latenciesMicros.end());
+            for (auto [status, count] : tally.statuses) statuses[status] += count;
+        }
+        std::sort(all.begin(), all.end());
+        std::printf("forkway-server: %d connections, %d players, %d%% posts, pace %s, %.1f s: %.0f requests/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                    options.connections, options.players, options.postPercent,
+                    options.rate > 0 ? (std::to_string(static_cast<long>(options.rate)) + "/s").c_str() : "none", elapsed, static_cast<double>(all.size()) / elapsed,
+                    Percentile(all, 0.50) / 1000.0, Percentile(all, 0.99) / 1000.0, all.empty() ? 0.0 : all.back() / 1000.0);
+        std::printf("answers:");
+        for (auto [status, count] : statuses) std::printf(" %u=%ld", status, count);
+        std::printf("  (0 = connection error)\n");
+    } catch (const std::exception& error) {
+        std::cerr << "forkway_load: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,200 @@
+#include "server/Api.h"
+
+#include <iostream>
+
+#include "server/Handlers.h"
+#include "server/Secrets.h"
+
+namespace fw::server {
+namespace {
+
+enum class Access {
+    Open,     // anyone (health)
+    Address,  // anyone, rate-limited by client address (account creation, sign-in)
+    Player,   // a valid session, rate-limited by player
+    Admin,    // the admin key
+};
+
+struct Route {
+    const char* method;
+    std::vector<std::string> pattern;  // "*" matches one segment
+    Access access;
+    Awaitable<HttpResponse> (*handler)(ApiCall&);
+    // A read-only call's Redis commands, sent with the session check; a read that the check then
+    // refuses is only thrown away.
+    std::vector<AsyncRedis::Args> (*reads)(const ApiCall&) = nullptr;
+};
+
+Awaitable<HttpResponse> Health(ApiCall& call) {
+    // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
+    auto redisCall1 = call.redis.Command({"PING"});
+    const RedisReply reply = co_await std::move(redisCall1);
+    if (reply.IsError()) throw RedisUnavailable("Redis refused PING: " + reply.text);
+    co_return JsonResponse(200, {{"status", "ok"}});
+}
+
+const std::vector<Route>& Routes() {
+    static const std::vector<Route> routes = {
+        {"GET", {"v1", "health"}, Access::Open, Health},
+        {"POST", {"v1", "accounts"}, Access::Address, CreateAccount},
+        {"POST", {"v1", "sessions"}, Access::Address, SignIn},
+        {"DELETE", {"v1", "sessions", "current"}, Access::Player, SignOut},
+        {"GET", {"v1", "me"}, Access::Player, GetMe},
+        {"GET", {"v1", "me", "compliance"}, Access::Player, GetCompliance},
+        {"PUT", {"v1", "me", "compliance"}, Access::Player, PutCompliance},
+        {"POST", {"v1", "me", "playtime"}, Access::Player, ReportPlay},
+        {"PUT", {"v1", "me", "properties"}, Access::Player, PutProperties},
+        {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore},
+        {"GET", {"v1", "boards", "*", "top"}, Access::Player, GetTop, TopReads},
+        {"GET", {"v1", "boards", "*", "me"}, Access::Player, GetOwnRank, OwnRankReads},
+        {"GET", {"v1", "objects", "*", "*"}, Access::Address, GetDataObject},  // the notice shows before sign-in
+        {"PUT", {"v1", "objects", "*", "*"}, Access::Admin, PutDataObject},
+        {"POST", {"v1", "events"}, Access::Player, PostEvents},
+    };
+    return routes;
+}
+
+bool Matches(const std::vector<std::string>& pattern, const std::vector<std::string>& segments) {
+    if (pattern.size() != segments.size()) return false;
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != "*" && pattern[i] != segments[i]) return false;
+    return true;
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> segments;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > start) segments.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return segments;
+}
+
+std::string BearerToken(const std::string& authorization) {
+    constexpr std::string_view prefix = "Bearer ";
+    if (authorization.size() <= prefix.size() || authorization.compare(0, prefix.size(), prefix) != 0) return {};
+    return authorization.substr(prefix.size());
+}
+
+void RefuseOverRate(const ApiCall& call, long long count, int limit) {
+    if (count <= limit) return;
+    ApiError error(429, "too_many_requests", "too many requests; try again shortly");
+    error.retryAfterSeconds = static_cast<int>(call.settings.rateWindowSeconds - call.NowSeconds() % call.settings.rateWindowSeconds);
+    throw error;
+}
+
+long long RateWindow(const ApiCall& call) { return call.NowSeconds() / call.settings.rateWindowSeconds; }
+
+// Counts a call from a client address in its current window; refuses it 429 once the window is full.
+Awaitable<void> CheckAddressRate(ApiCall& call) {
+    const std::string key = keys::AddressRate(call.request.clientAddress, RateWindow(call));
+    auto redisCall2 = call.redis.Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(call.settings.rateWindowSeconds * 2)}});
+    auto replies = co_await std::move(redisCall2);
+    if (replies[0].kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused INCR: " + replies[0].text);
+    RefuseOverRate(call, replies[0].integer, call.settings.addressRequestsPerWindow);
+}
+
+// KEYS[1] the session, KEYS[2] its player's rate counter for this window; ARGV the counter's life.
+// Only a call with a live session is counted, so nobody can spend another player's allowance.
+const RedisScript kAuthorize(R"lua(
+local found = redis.call('HMGET', KEYS[1], 'nickname')
+if not found[1] then return false end
+local count = redis.call('INCR', KEYS[2])
+if count == 1 then redis.call('EXPIRE', KEYS[2], ARGV[1]) end
+return {found[1], count}
+)lua");
+
+const ApiError kInvalidToken(401, "invalid_token", "the session token is unknown, expired or revoked");
+
+// The token's player, before the session is checked: only the form of the token is known.
+SessionToken ReadToken(ApiCall& call) {
+    const std::string bearer = BearerToken(call.request.authorization);
+    if (bearer.empty()) throw ApiError(401, "missing_token", "this call needs a session token (Authorization: Bearer …)");
+    const auto token = ParseSessionToken(bearer);
+    if (!token) throw kInvalidToken;
+    call.player.id = token->playerId;
+    return *token;
+}
+
+// The session and the rate limit in one round trip, with `reads` in the same one; answers those.
+Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& token, std::vector<AsyncRedis::Args> reads) {
+    std::vector<AsyncRedis::Args> commands{RedisConnection::EvalCommand(
+        kAuthorize, {keys::Session(token.playerId, Sha256Hex(token.secret)), keys::PlayerRate(token.playerId, RateWindow(call))},
+        {std::to_string(call.settings.rateWindowSeconds * 2)})};
+    commands.insert(commands.end(), reads.begin(), reads.end());
+    std::vector<RedisReply> replies = co_await call.redis.Pipeline(std::move(commands));
+    const RedisReply& reply = replies.front();
+    if (reply.IsNil()) throw kInvalidToken;
+    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused the session check: " + reply.text);
+    call.player.nickname = reply.elements[0].text;
+    RefuseOverRate(call, reply.elements[1].integer, call.settings.playerRequestsPerWindow);
+    replies.erase(replies.begin());
+    co_return replies;
+}
+
+void CheckAdmin(ApiCall& call) {
+    const std::string key = BearerToken(call.request.authorization);
+    if (call.settings.adminKeyHash.empty()) throw ApiError(403, "admin_disabled", "this server has no admin key set");
+    if (key.empty() || !ConstantTimeEqual(Sha256Hex(key), call.settings.adminKeyHash))
+        throw ApiError(403, "forbidden", "the admin key is wrong");
+}
+
+}  // namespace
+
+Api::Api(ServerSettings settings, EventLoops& loops) : settings_(std::move(settings)) {
+    for (int i = 0; i < loops.Count(); ++i) redis_.push_back(std::make_unique<AsyncRedis>(loops.At(i), settings_.redis));
+}
+
+Api::~Api() = default;
+
+Awaitable<HttpResponse> Api::Handle(HttpRequest request, int worker) {
+    const auto segments = SplitPath(request.path);
+    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}};
+    try {
+        const Route* found = nullptr;
+        bool pathKnown = false;
+        for (const auto& route : Routes()) {
+            if (!Matches(route.pattern, segments)) continue;
+            pathKnown = true;
+            if (request.method == route.method) {
+                found = &route;
+                break;
+            }
+        }
+        if (!found && pathKnown) throw ApiError(405, "method_not_allowed", "this path does not take " + request.method);
+        if (!found) throw ApiError(404, "not_found", "no such API path");
+        switch (found->access) {
+        case Access::Open: break;
+        case Access::Address: co_await CheckAddressRate(call); break;
+        case Access::Player: {
+            const SessionToken token = ReadToken(call);
+            std::vector<AsyncRedis::Args> reads;
+            std::optional<ApiError> badArgument;
+            if (found->reads) {
+                try {
+                    reads = found->reads(call);
+                } catch (const ApiError& error) {
+                    badArgument = error;
+                }
+            }
+            call.readAhead = co_await Authorize(call, token, std::move(reads));
+            if (badArgument) throw *badArgument;  // a dead session is told before a bad argument
+            break;
+        }
+        case Access::Admin: CheckAdmin(call); break;
+        }
+        co_return co_await found->handler(call);
+    } catch (const ApiError& error) {
+        co_return ErrorResponse(error);
+    } catch (const RedisUnavailable&) {
+        co_return ErrorResponse(ApiError(503, "storage_unavailable", "the server's storage is not answering; try again later"));
+    } catch (const std::exception& error) {
+        std::cerr << "forkway-server: " << request.method << ' ' << request.path << " failed: " << error.what() << '\n';
+        co_return ErrorResponse(ApiError(500, "internal_error", "the server failed on this call"));
+    }
+}
+
+}  // namespace fw::server

@@ -1,0 +1,213 @@
+#include "server/AsyncRedis.h"
+
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <hiredis/async.h>
+#include <hiredis/hiredis.h>
+
+namespace fw::server {
+namespace asio = boost::asio;
+
+namespace {
+constexpr auto kReconnectPause = std::chrono::milliseconds(100);
+}  // namespace
+
+// The replies of one batch of commands as they come, and who waits for them.
+struct AsyncRedis::Batch {
+    std::vector<RedisReply> replies;
+    size_t remaining = 0;
+    bool finished = false;
+    std::function<void(std::exception_ptr, std::vector<RedisReply>)> done;
+    std::unique_ptr<asio::steady_timer> timer;
+
+    void Finish(asio::io_context& io, std::exception_ptr error) {
+        if (finished) return;
+        finished = true;
+        if (timer) timer->cancel();
+        // Resumed from the loop, never from inside hiredis.
+        asio::post(io, [done = std::move(done), error, replies = std::move(replies)]() mutable { done(error, std::move(replies)); });
+    }
+};
+
+// A hiredis async context and its socket on the loop.
+struct AsyncRedis::Link : std::enable_shared_from_this<Link> {
+    asio::io_context& io;
+    redisAsyncContext* context = nullptr;  // null once hiredis has let go of it
+    asio::posix::stream_descriptor socket;
+    bool reading = false, writing = false, readArmed = false, writeArmed = false;
+    bool connected = false;
+    std::shared_ptr<Link> self;  // kept while hiredis holds the context
+
+    explicit Link(asio::io_context& loop) : io(loop), socket(loop) {}
+
+    void ArmRead() {
+        readArmed = true;
+        socket.async_wait(asio::posix::stream_descriptor::wait_read, [keep = shared_from_this()](boost::system::error_code error) {
+            keep->readArmed = false;
+            if (error || !keep->context || !keep->reading) return;
+            redisAsyncHandleRead(keep->context);
+            if (keep->context && keep->reading && !keep->readArmed) keep->ArmRead();
+        });
+    }
+    void ArmWrite() {
+        writeArmed = true;
+        socket.async_wait(asio::posix::stream_descriptor::wait_write, [keep = shared_from_this()](boost::system::error_code error) {
+            keep->writeArmed = false;
+            if (error || !keep->context || !keep->writing) return;
+            redisAsyncHandleWrite(keep->context);
+            if (keep->context && keep->writing && !keep->writeArmed) keep->ArmWrite();
+        });
+    }
+
+    static Link* Of(void* data) { return static_cast<Link*>(data); }
+    static void AddRead(void* data) {
+        Link* link = Of(data);
+        link->reading = true;
+        if (!link->readArmed) link->ArmRead();
+    }
+    static void DelRead(void* data) { Of(data)->reading = false; }
+    static void AddWrite(void* data) {
+        Link* link = Of(data);
+        link->writing = true;
+        if (!link->writeArmed) link->ArmWrite();
+    }
+    static void DelWrite(void* data) { Of(data)->writing = false; }
+    // hiredis frees the context right after this; the socket is hiredis's to close.
+    static void Cleanup(void* data) {
+        Link* link = Of(data);
+        link->reading = link->writing = false;
+        link->context = nullptr;
+        boost::system::error_code ignored;
+        link->socket.cancel(ignored);
+        link->socket.release();
+        asio::post(link->io, [keep = std::move(link->self)] {});  // let go once hiredis is done with it
+    }
+};
+
+namespace {
+
+struct Slot {
+    std::shared_ptr<AsyncRedis::Batch> batch;
+    size_t index;
+    asio::io_context* io;
+};
+
+void OnReply(redisAsyncContext*, void* raw, void* data) {
+    std::unique_ptr<Slot> slot(static_cast<Slot*>(data));
+    auto& batch = *slot->batch;
+    if (batch.finished) return;
+    if (!raw) return batch.Finish(*slot->io, std::make_exception_ptr(RedisUnavailable("Redis stopped answering")));
+    batch.replies[slot->index] = detail::ConvertReply(static_cast<redisReply*>(raw));
+    if (--batch.remaining == 0) batch.Finish(*slot->io, nullptr);
+}
+
+}  // namespace
+
+AsyncRedis::AsyncRedis(asio::io_context& io, RedisAddress address, std::chrono::milliseconds timeout)
+    : io_(io), address_(std::move(address)), timeout_(timeout) {}
+
+AsyncRedis::~AsyncRedis() { Drop(); }
+
+void AsyncRedis::Drop() {
+    if (!link_) return;
+    std::shared_ptr<Link> link = std::move(link_);
+    if (link->context) redisAsyncFree(link->context);  // every pending reply is answered null
+}
+
+AsyncRedis::Link* AsyncRedis::Connected() {
+    if (link_ && link_->context) return link_.get();
+    link_.reset();
+    if (std::chrono::steady_clock::now() < retryAfter_) return nullptr;
+    redisAsyncContext* context = redisAsyncConnect(address_.host.c_str(), address_.port);
+    if (!context || context->err) {
+        if (context) redisAsyncFree(context);
+        retryAfter_ = std::chrono::steady_clock::now() + kReconnectPause;
+        return nullptr;
+    }
+    auto link = std::make_shared<Link>(io_);
+    link->context = context;
+    link->self = link;
+    link->socket.assign(context->c.fd);
+    context->data = link.get();
+    context->ev.data = link.get();
+    context->ev.addRead = Link::AddRead;
+    context->ev.delRead = Link::DelRead;
+    context->ev.addWrite = Link::AddWrite;
+    context->ev.delWrite = Link::DelWrite;
+    context->ev.cleanup = Link::Cleanup;
+    redisAsyncSetConnectCallback(context, [](const redisAsyncContext* c, int status) {
+        if (status == REDIS_OK) static_cast<Link*>(c->data)->connected = true;
+    });
+    redisAsyncSetDisconnectCallback(context, [](const redisAsyncContext*, int) {});
+    link_ = link;
+    return link_.get();
+}
+
+void AsyncRedis::Send(std::vector<Args> commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done) {
+    auto batch = std::make_shared<Batch>();
+    batch->replies.resize(commands.size());
+    batch->remaining = commands.size();
+    batch->done = std::move(done);
+    Link* link = Connected();
+    if (!link) return batch->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis is not answering")));
+    for (size_t i = 0; i < commands.size(); ++i) {
+        std::vector<const char*> argv;
+        std::vector<size_t> lengths;
+        for (const auto& arg : commands[i]) {
+            argv.push_back(arg.data());
+            lengths.push_back(arg.size());
+        }
+        auto* slot = new Slot{batch, i, &io_};
+        if (redisAsyncCommandArgv(link->context, OnReply, slot, static_cast<int>(argv.size()), argv.data(), lengths.data()) != REDIS_OK) {
+            delete slot;
+            batch->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis took no command")));
+            return Drop();
+        }
+    }
+    batch->timer = std::make_unique<asio::steady_timer>(io_, timeout_);
+    batch->timer->async_wait([this, weak = std::weak_ptr<Batch>(batch), link = std::weak_ptr<Link>(link_)](boost::system::error_code error) {
+        auto pending = weak.lock();
+        if (error || !pending || pending->finished) return;
+        pending->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis did not answer in time")));
+        if (link.lock() == link_) {
+            Drop();
+            retryAfter_ = std::chrono::steady_clock::now() + kReconnectPause;
+        }
+    });
+}
+
+asio::awaitable<std::vector<RedisReply>> AsyncRedis::Pipeline(std::vector<Args> commands) {
+    std::vector<RedisReply> replies = co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr, std::vector<RedisReply>)>(
+        [this, &commands](auto handler) {
+            auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+            Send(commands, [shared](std::exception_ptr error, std::vector<RedisReply> replies) { (*shared)(error, std::move(replies)); });
+        },
+        asio::use_awaitable);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (!detail::IsUnknownScript(replies[i], commands[i])) continue;
+        const auto source = detail::ScriptSource(commands[i][1]);
+        if (!source) continue;
+        Args whole = commands[i];
+        whole[0] = "EVAL";
+        whole[1] = *source;
+        std::vector<Args> again;
+        again.push_back(std::move(whole));
+        replies[i] = std::move((co_await Pipeline(std::move(again))).front());
+    }
+    co_return replies;
+}
+
+asio::awaitable<RedisReply> AsyncRedis::Command(Args args) {
+    std::vector<Args> commands;
+    commands.push_back(std::move(args));
+    co_return std::move((co_await Pipeline(std::move(commands))).front());
+}
+
+asio::awaitable<RedisReply> AsyncRedis::Eval(const RedisScript& script, Args keys, Args args) {
+    co_return co_await Command(RedisConnection::EvalCommand(script, keys, args));
+}
+
+}  // namespace fw::server

@@ -1,0 +1,56 @@
+// One asynchronous connection to Redis on a server thread's event loop (hiredis's async API
+// driven by Asio), so a thread never waits for Redis: while one call's commands are on their way,
+// the thread reads and answers other connections. A connection that fails is dropped and opened
+// again on a later call, no sooner than a short pause, so a Redis that is down costs each request
+// one quick refusal. A batch of commands that gets no answer in time fails and drops the
+// connection, so a Redis that hangs cannot hold calls forever.
+#pragma once
+
+#include <utility>
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "server/RedisConnection.h"
+
+struct redisAsyncContext;
+
+namespace fw::server {
+
+class AsyncRedis {
+public:
+    using Args = RedisConnection::Args;
+
+    AsyncRedis(boost::asio::io_context& io, RedisAddress address,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(500));
+    ~AsyncRedis();
+    AsyncRedis(const AsyncRedis&) = delete;
+    AsyncRedis& operator=(const AsyncRedis&) = delete;
+
+    // Sends every command at once and answers all replies; throws RedisUnavailable when Redis
+    // cannot be reached or does not answer in time. A script Redis did not know is sent whole.
+    boost::asio::awaitable<std::vector<RedisReply>> Pipeline(std::vector<Args> commands);
+    boost::asio::awaitable<RedisReply> Command(Args args);
+    boost::asio::awaitable<RedisReply> Eval(const RedisScript& script, Args keys, Args args);  // keys and args by value: the call starts when awaited
+
+    struct Batch;
+    struct Link;
+
+private:
+    boost::asio::io_context& io_;
+    RedisAddress address_;
+    std::chrono::milliseconds timeout_;
+    std::shared_ptr<Link> link_;  // the open connection, or null
+    std::chrono::steady_clock::time_point retryAfter_{};
+
+    void Send(std::vector<Args> commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done);
+    Link* Connected();  // null while Redis cannot be reached
+    void Drop();        // closes the connection; every pending batch fails
+};
+
+}  // namespace fw::server

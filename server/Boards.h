@@ -1,0 +1,23 @@
+// The seven leaderboards and what a value on each may be. A board keeps each player's best:
+// the highest, or for "PassTime" (a clear time) the lowest.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fw::server {
+
+struct BoardRule {
+    const char* name;
+    bool lowerIsBetter;
+    bool wholeNumbers;  // counts of kills and the endless score's leading digits
+    double least;       // smallest value accepted
+    bool leastExcluded; // the value must be above `least`, not equal to it
+    double most;        // largest value accepted; anything above is absurd
+};
+
+const BoardRule* FindBoard(const std::string& name);  // null for an unknown board
+// Why `value` cannot go on `board`, or nothing when it can.
+std::optional<std::string> RefuseValue(const BoardRule& board, double value);
+
+}  // namespace fw::server

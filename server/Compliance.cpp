@@ -1,0 +1,110 @@
+// The play-time compliance state of a player: the verification result and the birth year and
+// month (never an identity number), and today's play time counted on the server's clock. The
+// game reports play while it is in a run screen; each report credits the time since the
+// previous one as the server measured it, capped, so moving the device's clock gains nothing.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "server/Handlers.h"
+
+namespace fw::server {
+namespace {
+
+// KEYS[1] the last report's time, KEYS[2] today's counter; ARGV now, longest counted gap, day life.
+const RedisScript kReportPlay(R"lua(
+local now = tonumber(ARGV[1])
+local gap = tonumber(ARGV[2])
+local last = tonumber(redis.call('GET', KEYS[1]))
+local credit = 0
+if last and now > last and now - last <= gap then credit = now - last end
+redis.call('SET', KEYS[1], ARGV[1], 'EX', gap)
+local total = redis.call('INCRBY', KEYS[2], credit)
+redis.call('EXPIRE', KEYS[2], ARGV[3])
+return {total, credit}
+)lua");
+
+std::string DayText(long long nowSeconds, int utcOffsetMinutes) {
+    const std::time_t shifted = static_cast<std::time_t>(nowSeconds + utcOffsetMinutes * 60LL);
+    std::tm parts{};
+    gmtime_r(&shifted, &parts);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    return text;
+}
+
+int CurrentYear(long long nowSeconds) {
+    const std::time_t now = static_cast<std::time_t>(nowSeconds);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    return parts.tm_year + 1900;
+}
+
+Awaitable<long long> PlayedToday(ApiCall& call, const std::string& day) {
+    // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
+    auto redisCall1 = call.redis.Command({"GET", keys::PlayDay(call.player.id, day)});
+    const RedisReply reply = co_await std::move(redisCall1);
+    co_return reply.kind == RedisReply::Kind::String ? std::stoll(reply.text) : 0;
+}
+
+Awaitable<nlohmann::json> ComplianceState(ApiCall& call) {
+    const long long now = call.NowSeconds();
+    const std::string day = DayText(now, call.settings.utcOffsetMinutes);
+    auto redisCall2 = call.redis.Command({"HMGET", keys::Compliance(call.player.id), "verified", "birth_year", "birth_month"});
+    const RedisReply fields = co_await std::move(redisCall2);
+    nlohmann::json state = {{"verified", nullptr}, {"birth_year", nullptr}, {"birth_month", nullptr}};
+    if (fields.kind == RedisReply::Kind::Array && fields.elements.size() == 3 && !fields.elements[0].IsNil()) {
+        state["verified"] = fields.elements[0].text == "1";
+        if (!fields.elements[1].IsNil()) state["birth_year"] = std::stoi(fields.elements[1].text);
+        if (!fields.elements[2].IsNil()) state["birth_month"] = std::stoi(fields.elements[2].text);
+    }
+    state["day"] = day;
+    state["played_today_seconds"] = co_await PlayedToday(call, day);
+    state["server_time"] = now;
+    co_return state;
+}
+
+}  // namespace
+
+Awaitable<HttpResponse> GetCompliance(ApiCall& call) { co_return JsonResponse(200, co_await ComplianceState(call)); }
+
+Awaitable<HttpResponse> PutCompliance(ApiCall& call) {
+    const auto body = call.Body();
+    for (const auto& [field, value] : body.items())
+        if (field != "verified" && field != "birth_year" && field != "birth_month")
+            throw ApiError(400, "unknown_field", "only \"verified\", \"birth_year\" and \"birth_month\" are kept, not \"" + field + "\"");
+    const auto verified = body.find("verified");
+    if (verified == body.end() || !verified->is_boolean()) throw ApiError(400, "invalid_field", "\"verified\" must be true or false");
+    AsyncRedis::Args command{"HSET", keys::Compliance(call.player.id), "verified", verified->get<bool>() ? "1" : "0"};
+    const bool hasYear = body.contains("birth_year"), hasMonth = body.contains("birth_month");
+    if (hasYear != hasMonth) throw ApiError(400, "invalid_field", "the birth year and month come together");
+    if (hasYear) {
+        const auto& year = body["birth_year"];
+        const auto& month = body["birth_month"];
+        if (!year.is_number_integer() || !month.is_number_integer())
+            throw ApiError(400, "invalid_field", "the birth year and month must be whole numbers");
+        const long long y = year.get<long long>(), m = month.get<long long>();
+        if (y < 1900 || y > CurrentYear(call.NowSeconds()) || m < 1 || m > 12)
+            throw ApiError(422, "invalid_value", "the birth year or month is out of range");
+        command.insert(command.end(), {"birth_year", std::to_string(y), "birth_month", std::to_string(m)});
+    }
+    const RedisReply reply = co_await call.redis.Command(command);
+    if (reply.IsError()) throw RedisUnavailable("Redis refused the compliance state: " + reply.text);
+    co_return JsonResponse(200, co_await ComplianceState(call));
+}
+
+Awaitable<HttpResponse> ReportPlay(ApiCall& call) {
+    const long long now = call.NowSeconds();
+    const std::string day = DayText(now, call.settings.utcOffsetMinutes);
+    auto redisCall3 = call.redis.Eval(kReportPlay, {keys::PlayLast(call.player.id), keys::PlayDay(call.player.id, day)},
+                                             {std::to_string(now), std::to_string(call.settings.playBeatMaxSeconds), "172800"});
+    const RedisReply reply = co_await std::move(redisCall3);
+    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2)
+        throw RedisUnavailable("Redis refused the play report: " + reply.text);
+    co_return JsonResponse(200, {{"day", day},
+                              {"played_today_seconds", reply.elements[0].integer},
+                              {"credited_seconds", reply.elements[1].integer},
+                              {"server_time", now}});
+}
+
+}  // namespace fw::server

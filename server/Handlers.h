@@ -1,0 +1,57 @@
+// The API's calls, one function each, grouped by file: Accounts.cpp, Compliance.cpp,
+// Leaderboards.cpp, DataObjects.cpp, Analytics.cpp. Api.cpp routes to them after the checks
+// every call shares (session, rate limit).
+#pragma once
+
+#include "server/ApiCall.h"
+
+namespace fw::server {
+
+// Accounts and sessions
+Awaitable<HttpResponse> CreateAccount(ApiCall& call);   // POST   /v1/accounts
+Awaitable<HttpResponse> SignIn(ApiCall& call);          // POST   /v1/sessions
+Awaitable<HttpResponse> SignOut(ApiCall& call);         // DELETE /v1/sessions/current
+Awaitable<HttpResponse> GetMe(ApiCall& call);           // GET    /v1/me
+
+// Play-time compliance
+Awaitable<HttpResponse> GetCompliance(ApiCall& call);   // GET    /v1/me/compliance
+Awaitable<HttpResponse> PutCompliance(ApiCall& call);   // PUT    /v1/me/compliance
+Awaitable<HttpResponse> ReportPlay(ApiCall& call);      // POST   /v1/me/playtime
+
+// Leaderboards
+Awaitable<HttpResponse> PostScore(ApiCall& call);       // POST   /v1/boards/{board}/scores
+Awaitable<HttpResponse> GetTop(ApiCall& call);          // GET    /v1/boards/{board}/top?limit=N
+Awaitable<HttpResponse> GetOwnRank(ApiCall& call);      // GET    /v1/boards/{board}/me
+// What the two read: asked with the session check, in one round trip. Throw the call's refusal.
+std::vector<AsyncRedis::Args> TopReads(const ApiCall& call);
+std::vector<AsyncRedis::Args> OwnRankReads(const ApiCall& call);
+
+// Data objects (the notice)
+Awaitable<HttpResponse> GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}   (no session needed)
+Awaitable<HttpResponse> PutDataObject(ApiCall& call);   // PUT    /v1/objects/{class}/{id}   (admin key)
+
+// Analytics
+Awaitable<HttpResponse> PostEvents(ApiCall& call);      // POST   /v1/events
+Awaitable<HttpResponse> PutProperties(ApiCall& call);   // PUT    /v1/me/properties
+
+// Redis key names, in one place so the cluster layout (hash tags) is visible at a glance.
+namespace keys {
+std::string Session(const std::string& playerId, const std::string& secretHash);
+std::string Account(const std::string& playerId);
+std::string PlayerRate(const std::string& playerId, long long window);
+std::string AddressRate(const std::string& address, long long window);
+std::string Compliance(const std::string& playerId);
+std::string PlayLast(const std::string& playerId);
+std::string PlayDay(const std::string& playerId, const std::string& day);
+std::string Board(const std::string& board);
+std::string BoardNames(const std::string& board);
+std::string DataObject(const std::string& className, const std::string& id);
+std::string EventStream();
+std::string EventSeen(const std::string& playerId, const std::string& eventId);
+std::string Properties(const std::string& playerId);
+}  // namespace keys
+
+// A session for the player: a fresh token (returned once, never stored) and its life.
+Awaitable<nlohmann::json> IssueSession(ApiCall& call, const Player& player);
+
+}  // namespace fw::server

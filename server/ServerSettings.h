@@ -1,0 +1,26 @@
+// What one server instance is told at start: where Redis is, and the limits it enforces.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "server/RedisConnection.h"
+
+namespace fw::server {
+
+struct ServerSettings {
+    RedisAddress redis;
+    std::string listenHost = "127.0.0.1";
+    int listenPort = 8080;
+    int threads = 0;                          // event loops; 0: one per processor core
+    long long sessionSeconds = 30LL * 86400;  // a token's life from sign-in
+    size_t bodyLimit = 64 * 1024;             // bytes; a longer body is refused 413
+    int rateWindowSeconds = 10;
+    int playerRequestsPerWindow = 100;        // signed-in calls per player
+    int addressRequestsPerWindow = 30;        // account creation and sign-in per client address
+    int utcOffsetMinutes = 8 * 60;            // where the play-time day begins (mainland China)
+    int playBeatMaxSeconds = 120;             // longest gap between play reports that still counts
+    std::string adminKeyHash;                 // SHA-256 of the data-object admin key; empty: no admin
+};
+
+}  // namespace fw::server

@@ -1,0 +1,69 @@
+#include "tests/server/ServerFixture.h"
+
+namespace fw::test {
+namespace {
+
+using nlohmann::json;
+using ServerBoardTest = ServerTest;
+
+TEST_F(ServerBoardTest, EachBoardKeepsThePlayersBestInItsOwnDirection) {
+    const std::string token = api.NewPlayer("玩家")["token"];
+    struct Case {
+        const char* board;
+        std::vector<double> posts;
+        double best;
+    };
+    const Case cases[] = {
+        {"Score", {100.5, 80, 250, 249.9}, 250},
+        {"PassTime", {63.7, 70, 41.25, 55}, 41.25},  // a clear time: lower is better
+        {"UltimateScore", {9007199254740993.0, 12}, 9007199254740992.0},
+    };
+    for (const auto& c : cases) {
+        for (double value : c.posts) {
+            ApiAnswer answer = api.Call("POST", std::string("/v1/boards/") + c.board + "/scores", json{{"value", value}}, token);
+            ASSERT_EQ(answer.status, 200) << c.board << ' ' << answer.body;
+        }
+        ApiAnswer me = api.Call("GET", std::string("/v1/boards/") + c.board + "/me", "", token);
+        EXPECT_EQ(me.body["value"].get<double>(), c.best) << c.board;
+        EXPECT_EQ(me.body["rank"], 1) << c.board;
+    }
+}
+
+TEST_F(ServerBoardTest, TopListsRankPlayersWithNicknamesAndOwnRankCountsFromOne) {
+    const std::vector<std::pair<std::string, double>> players = {{"一", 30}, {"二", 50}, {"三", 10}, {"四", 40}};
+    std::vector<std::string> tokens;
+    for (const auto& [nickname, value] : players) {
+        tokens.push_back(api.NewPlayer(nickname)["token"]);
+        ASSERT_EQ(api.Call("POST", "/v1/boards/God/scores", json{{"value", value}}, tokens.back()).status, 200);
+    }
+    ApiAnswer top = api.Call("GET", "/v1/boards/God/top?limit=3", "", tokens[0]);
+    ASSERT_EQ(top.status, 200);
+    ASSERT_EQ(top.body["entries"].size(), 3u);
+    const char* order[] = {"二", "四", "一"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(top.body["entries"][i]["rank"], i + 1);
+        EXPECT_EQ(top.body["entries"][i]["nickname"], order[i]);
+    }
+    EXPECT_EQ(top.body["entries"][0]["value"], 50);
+
+    EXPECT_EQ(api.Call("GET", "/v1/boards/God/me", "", tokens[2]).body["rank"], 4);
+    // A player with no post has no rank, and an empty board answers an empty list.
+    const std::string newcomer = api.NewPlayer("五")["token"];
+    EXPECT_TRUE(api.Call("GET", "/v1/boards/God/me", "", newcomer).body["rank"].is_null());
+    EXPECT_TRUE(api.Call("GET", "/v1/boards/Power/top", "", newcomer).body["entries"].empty());
+}
+
+TEST_F(ServerBoardTest, ThePostingPlayerComesFromTheTokenNeverTheBody) {
+    json victim = api.NewPlayer("受害者");
+    json poster = api.NewPlayer("发帖者");
+    ApiAnswer answer = api.Call("POST", "/v1/boards/Score/scores",
+                                json{{"value", 999}, {"player_id", victim["player_id"]}, {"nickname", "受害者"}},
+                                poster["token"].get<std::string>());
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_TRUE(store.Command({"ZSCORE", "board:{Score}", victim["player_id"]}).IsNil());
+    EXPECT_EQ(store.Command({"ZSCORE", "board:{Score}", poster["player_id"]}).text, "999");
+    EXPECT_EQ(api.Call("GET", "/v1/boards/Score/top", "", victim["token"].get<std::string>()).body["entries"][0]["nickname"], "发帖者");
+}
+
+}  // namespace
+}  // namespace fw::test

@@ -1,0 +1,89 @@
+// Analytics batches, the compliance state with its server-time play counter, and data objects.
+#include <chrono>
+
+#include "tests/server/ServerFixture.h"
+
+namespace fw::test {
+namespace {
+
+using nlohmann::json;
+using ServerPlayerDataTest = ServerTest;
+
+long long Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+TEST_F(ServerPlayerDataTest, ARetriedBatchIsStoredOnce) {
+    const std::string token = api.NewPlayer("统计")["token"];
+    json batch = {{"events", {{{"id", "run-1"}, {"name", "#BasicGame"}, {"properties", {{"#Score", "12.5"}}}},
+                              {{"id", "ads-1"}, {"name", "#Ads"}}}}};
+    ApiAnswer first = api.Call("POST", "/v1/events", batch, token);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.body["stored"], 2);
+    batch["events"].push_back({{"id", "run-2"}, {"name", "#GodGame"}, {"properties", {{"#Kill", "3"}}}});
+    ApiAnswer retry = api.Call("POST", "/v1/events", batch, token);
+    EXPECT_EQ(retry.body["stored"], 1);
+    EXPECT_EQ(retry.body["duplicates"], 2);
+
+    const auto entries = store.Command({"XRANGE", "{events}:stream", "-", "+"});
+    ASSERT_EQ(entries.elements.size(), 3u);
+    const auto& fields = entries.elements[0].elements[1].elements;  // player, id, name, properties, time
+    EXPECT_EQ(fields[3].text, "run-1");
+    EXPECT_EQ(fields[5].text, "#BasicGame");
+    EXPECT_EQ(json::parse(fields[7].text)["#Score"], "12.5");
+
+    // Another player may use the same client id: ids are per player.
+    const std::string other = api.NewPlayer("别人")["token"];
+    EXPECT_EQ(api.Call("POST", "/v1/events", json{{"events", {{{"id", "run-1"}, {"name", "#BasicGame"}}}}}, other).body["stored"], 1);
+}
+
+TEST_F(ServerPlayerDataTest, ComplianceKeepsOnlyBirthYearAndMonthAndCountsPlayOnServerTime) {
+    json player = api.NewPlayer("少年");
+    const std::string token = player["token"], id = player["player_id"];
+    ApiAnswer fresh = api.Call("GET", "/v1/me/compliance", "", token);
+    EXPECT_TRUE(fresh.body["verified"].is_null());
+    EXPECT_EQ(fresh.body["played_today_seconds"], 0);
+
+    ApiAnswer put = api.Call("PUT", "/v1/me/compliance", json{{"verified", true}, {"birth_year", 2012}, {"birth_month", 6}}, token);
+    ASSERT_EQ(put.status, 200) << put.body;
+    EXPECT_EQ(put.body["birth_year"], 2012);
+    EXPECT_EQ(put.body["verified"], true);
+
+    // The first report only starts the count; the next credits the time the server saw pass,
+    // whatever the device claims, and a gap longer than two minutes (the game was closed) counts nothing.
+    EXPECT_EQ(api.Call("POST", "/v1/me/playtime", json{{"seconds", 99999}}, token).body["credited_seconds"], 0);
+    store.Command({"SET", "play:{" + id + "}:last", std::to_string(Now() - 30)});
+    ApiAnswer counted = api.Call("POST", "/v1/me/playtime", "", token);
+    EXPECT_GE(counted.body["credited_seconds"].get<int>(), 30);
+    EXPECT_LE(counted.body["credited_seconds"].get<int>(), 32);
+    store.Command({"SET", "play:{" + id + "}:last", std::to_string(Now() - 600)});
+    EXPECT_EQ(api.Call("POST", "/v1/me/playtime", "", token).body["credited_seconds"], 0);
+    store.Command({"SET", "play:{" + id + "}:last", std::to_string(Now() + 3600)});  // a clock that ran ahead gains nothing
+    EXPECT_EQ(api.Call("POST", "/v1/me/playtime", "", token).body["credited_seconds"], 0);
+    EXPECT_EQ(api.Call("GET", "/v1/me/compliance", "", token).body["played_today_seconds"], counted.body["played_today_seconds"]);
+}
+
+class ServerDataObjectTest : public ServerTest {
+protected:
+    ServerDataObjectTest() : ServerTest(WithAdminKey()) { unsetenv("FORKWAY_SERVER_ADMIN_KEY"); }  // the server has read it
+    static std::vector<std::string> WithAdminKey() {
+        setenv("FORKWAY_SERVER_ADMIN_KEY", "test-admin-key", 1);
+        return {};
+    }
+};
+
+TEST_F(ServerDataObjectTest, TheAdminWritesTheNoticeAndPlayersReadIt) {
+    const std::string token = api.NewPlayer("读者")["token"];
+    EXPECT_EQ(api.Call("GET", "/v1/objects/Notification/n1", "", token).status, 404);
+    const json notice = {{"fields", {{"Content", "第一行\\n第二行"}}}};
+    EXPECT_EQ(api.Call("PUT", "/v1/objects/Notification/n1", notice, "wrong-key").status, 403);
+    EXPECT_EQ(api.Call("PUT", "/v1/objects/Notification/n1", notice, token).status, 403);  // a player is no admin
+    ASSERT_EQ(api.Call("PUT", "/v1/objects/Notification/n1", notice, "test-admin-key").status, 200);
+    ApiAnswer read = api.Call("GET", "/v1/objects/Notification/n1", "", token);
+    ASSERT_EQ(read.status, 200);
+    EXPECT_EQ(read.body["fields"]["Content"], "第一行\\n第二行");
+    EXPECT_EQ(api.Call("GET", "/v1/objects/Notification/n1").body, read.body);  // shown before anyone signs in
+}
+
+}  // namespace
+}  // namespace fw::test

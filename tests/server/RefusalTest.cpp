@@ -1,0 +1,95 @@
+#include "tests/server/ServerFixture.h"
+
+namespace fw::test {
+namespace {
+
+using nlohmann::json;
+using ServerRefusalTest = ServerTest;
+
+TEST_F(ServerRefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesOn) {
+    json player = api.NewPlayer("测试");
+    const std::string token = player["token"];
+    const std::string revoked = api.NewPlayer("退出")["token"];
+    ASSERT_EQ(api.Call("DELETE", "/v1/sessions/current", "", revoked).status, 200);
+
+    struct Case {
+        const char* method;
+        const char* path;
+        std::string body;
+        std::string token;
+        int status;
+        const char* code;
+    };
+    const std::string value = R"({"value":5})";
+    const Case cases[] = {
+        {"POST", "/v1/boards/Nope/scores", value, token, 404, "unknown_board"},
+        {"POST", "/v1/boards/Score/scores", R"({"value":1e999})", token, 400, "malformed_json"},  // JSON holds no infinity
+        {"POST", "/v1/boards/Score/scores", R"({"value":-1})", token, 422, "invalid_value"},
+        {"POST", "/v1/boards/Score/scores", R"({"value":"NaN"})", token, 400, "invalid_field"},
+        {"POST", "/v1/boards/Score/scores", R"({"value":1e300})", token, 422, "invalid_value"},
+        {"POST", "/v1/boards/God/scores", R"({"value":2.5})", token, 422, "invalid_value"},
+        {"POST", "/v1/boards/PassTime/scores", R"({"value":0})", token, 422, "invalid_value"},
+        {"POST", "/v1/boards/Score/scores", R"({"value":5)", token, 400, "malformed_json"},
+        {"POST", "/v1/boards/Score/scores", R"([5])", token, 400, "malformed_json"},
+        {"POST", "/v1/boards/Score/scores", std::string(70 * 1024, ' '), token, 413, "body_too_large"},
+        {"POST", "/v1/boards/Score/scores", value, "", 401, "missing_token"},
+        {"POST", "/v1/boards/Score/scores", value, "not-a-token", 401, "invalid_token"},
+        {"POST", "/v1/boards/Score/scores", value, std::string(64, 'f'), 401, "invalid_token"},
+        {"POST", "/v1/boards/Score/scores", value, player["player_id"].get<std::string>() + "." + std::string(64, 'f'), 401, "invalid_token"},
+        {"POST", "/v1/boards/Score/scores", value, revoked, 401, "invalid_token"},
+        {"GET", "/v1/boards/Score/top?limit=500", "", token, 400, "invalid_limit"},
+        {"GET", "/v1/nowhere", "", token, 404, "not_found"},
+        {"DELETE", "/v1/boards/Score/scores", "", token, 405, "method_not_allowed"},
+        {"POST", "/v1/accounts", R"({"nickname":""})", "", 422, "invalid_nickname"},
+        {"POST", "/v1/accounts", R"({"nickname":"a\u0007b"})", "", 422, "invalid_nickname"},
+        {"PUT", "/v1/me/compliance", R"({"verified":true,"birth_year":2010,"birth_month":4,"id_number":"110101201004010011"})", token, 400, "unknown_field"},
+        {"PUT", "/v1/me/compliance", R"({"verified":true,"birth_year":2010,"birth_month":13})", token, 422, "invalid_value"},
+        {"POST", "/v1/events", R"({"events":[{"id":"a b","name":"#Ads"}]})", token, 422, "invalid_event"},
+        {"POST", "/v1/events", R"({"events":[{"id":"x","name":"#Ads","properties":[1]}]})", token, 422, "invalid_event"},
+        {"GET", "/v1/objects/Notification/a%20b", "", token, 400, "invalid_name"},
+        {"PUT", "/v1/objects/Notification/n1", R"({"fields":{"Content":"x"}})", token, 403, "admin_disabled"},
+    };
+    for (const auto& c : cases) {
+        ApiAnswer answer = api.Call(c.method, c.path, c.body, c.token);
+        EXPECT_EQ(answer.status, c.status) << c.method << ' ' << c.path << ' ' << c.body.substr(0, 80);
+        EXPECT_EQ(answer.ErrorCode(), c.code) << c.method << ' ' << c.path << ' ' << c.body.substr(0, 80);
+        EXPECT_FALSE(answer.body["error"].value("message", "").empty());
+    }
+    // A batch one event too long is refused whole.
+    json batch = {{"events", json::array()}};
+    for (int i = 0; i < 101; ++i) batch["events"].push_back({{"id", "e" + std::to_string(i)}, {"name", "#Ads"}});
+    EXPECT_EQ(api.Call("POST", "/v1/events", batch, token).status, 413);
+
+    for (const char* board : {"Score", "God", "PassTime"})
+        EXPECT_TRUE(store.Command({"ZSCORE", std::string("board:{") + board + "}", player["player_id"]}).IsNil()) << board;
+    EXPECT_EQ(store.Command({"XLEN", "{events}:stream"}).integer, 0);
+    EXPECT_EQ(store.Command({"EXISTS", "compliance:" + player["player_id"].get<std::string>()}).integer, 0);
+    EXPECT_EQ(api.Call("GET", "/v1/health").status, 200);
+    EXPECT_EQ(api.Call("POST", "/v1/boards/Score/scores", value, token).status, 200);
+}
+
+class ServerRateLimitTest : public ServerTest {
+protected:
+    ServerRateLimitTest() : ServerTest({"--player-rate", "5", "--address-rate", "3", "--rate-window", "3600"}) {}
+};
+
+TEST_F(ServerRateLimitTest, APlayerOverTheLimitIsRefusedWhileOthersPlayOn) {
+    const std::string busy = api.NewPlayer("忙")["token"];
+    const std::string calm = api.NewPlayer("闲")["token"];
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(api.Call("POST", "/v1/boards/Score/scores", json{{"value", i + 1}}, busy).status, 200);
+    ApiAnswer refused = api.Call("POST", "/v1/boards/Score/scores", json{{"value", 1000}}, busy);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.ErrorCode(), "too_many_requests");
+    EXPECT_EQ(api.Call("GET", "/v1/boards/Score/me", "", calm).body["value"].is_null(), true);
+    EXPECT_EQ(store.Command({"ZSCORE", "board:{Score}", api.Call("GET", "/v1/me", "", calm).body["player_id"]}).IsNil(), true);
+    // The refused post stored nothing: the best is still the fifth.
+    const auto top = api.Call("GET", "/v1/boards/Score/top", "", calm);
+    EXPECT_EQ(top.body["entries"][0]["value"], 5);
+
+    // Two accounts were made from this address; the third sign-up fills the window, the fourth is refused.
+    EXPECT_EQ(api.Call("POST", "/v1/accounts", json{{"nickname", "三"}}).status, 201);
+    EXPECT_EQ(api.Call("POST", "/v1/accounts", json{{"nickname", "四"}}).status, 429);
+}
+
+}  // namespace
+}  // namespace fw::test
