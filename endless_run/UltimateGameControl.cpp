@@ -8,6 +8,7 @@
 #include "foundation/FloatingText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
@@ -165,6 +166,7 @@ void UltimateGameControl::CreateSpeed() {
 }
 
 void UltimateGameControl::MyTap() {
+    SoundEffects::Play("Tap");
     GameObject* marker = Instantiate(TapCircle, transform());
     if (!marker) return;
     const Vector2 p = Input::PointerPosition();
@@ -229,6 +231,7 @@ void UltimateGameControl::CreateStatShow() {
 }
 
 void UltimateGameControl::EndGame() {
+    SoundEffects::Play("Lose");
     GameStatus = false;
     Time::SetTimeScale(0);
     const std::string before = Score.ScientificText();

@@ -9,6 +9,7 @@
 #include "god_run/GodWeaponControl.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
@@ -105,6 +106,7 @@ void GodGameControl::Update() {
     const bool fell = Player && Player->transform().Position().y <= kFallHeight;
     if (fell || MyGW.Health <= 0) {
         MyGW.Health = 0;
+        SoundEffects::Play(fell ? "Fall" : "Lose");
         EndGame();
         return;
     }
@@ -206,6 +208,7 @@ void GodGameControl::ApplyDecorations() {
 }
 
 void GodGameControl::DefeatGod() {
+    SoundEffects::Play("Stage");
     ShowText(MyGod.Name, kGodNameFontSize, Color::Highlight(), kGodNameOffset, kDefeatedLife);
     ShowText(kDefeatedText + NumberText::General(MyGod.Exp), kDefeatedFontSize, Color::White(),
              kDefeatedOffset, kDefeatedLife);
@@ -215,6 +218,7 @@ void GodGameControl::DefeatGod() {
     GWM->RenewKillGod(GodId);
     GodId += 1;
     if (GodId > GodTotal()) {
+        SoundEffects::Play("Win");
         EndGame();
         return;
     }

@@ -9,6 +9,7 @@
 #include "endless_run/UltimateAutoPlayer.h"
 #include "endless_run/UltimateGameControl.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
@@ -91,9 +92,11 @@ TEST(EndlessRun, DrainsEndsRestartsAndKeepsTheLifelongFiguresAcrossLaunches) {
     t.Step(60);
     EXPECT_TRUE(MyNumber::Compare(gc.Score.Value, before));
 
+    SoundEffects::TakeQueued();
     gc.Fuel = 0.001f;
     t.Step();
     EXPECT_FALSE(gc.GameStatus);
+    EXPECT_EQ(SoundEffects::TakeQueued(), std::vector<std::string>{"Lose"});
     EXPECT_EQ(Time::TimeScale(), 0);
     EXPECT_EQ(gc.Fuel, 10);
     EXPECT_EQ(gc.MoveSpeed, 4);
