@@ -17,6 +17,7 @@
 
 namespace fw {
 namespace {
+const char* const kStartScene = "StartGameScene";
 const char* const kScoreLabel = "分数:";
 const char* const kRateLabel = "每秒得分:";
 const char* const kSpeedLabel = "移速:";
@@ -186,6 +187,17 @@ void UltimateGameControl::StopGame() {
     if (!GameStatus || OpenChoice || PausePanel) return;  // another panel already holds the run
     Time::SetTimeScale(0);
     if (StopPic) PausePanel = Instantiate(StopPic, transform());
+}
+
+void UltimateGameControl::BackToStart() {
+    // Leaving is an end: the score is cut and saved as at any end, so home is no way around it.
+    if (GameStatus) {
+        GameStatus = false;
+        Score.Value = CutScore(Score.Value);
+        Score.Check(kScoreDigitsShown);
+        SaveData();
+    }
+    SceneManager::LoadSceneAsync(kStartScene);
 }
 
 void UltimateGameControl::CreateStatShow() {
@@ -422,6 +434,7 @@ void UltimateGameControl::Describe(Fields<UltimateGameControl>& f) {
         .Derived("OpenChoice", &UltimateGameControl::OpenChoice)
         .Derived("EndReason", &UltimateGameControl::EndReason)
         .Method("StopGame", &UltimateGameControl::StopGame)
+        .Method("BackToStart", &UltimateGameControl::BackToStart)
         .Method("CreateStatShow", &UltimateGameControl::CreateStatShow)
         .Method("MyTap", &UltimateGameControl::MyTap)
         .Method("FuelClick", &UltimateGameControl::FuelClick)

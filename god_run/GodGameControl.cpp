@@ -21,6 +21,7 @@
 namespace fw {
 namespace {
 const char* const kFailTemplate = "Prefabs/GodFail";
+const char* const kStartScene = "StartGameScene";
 const char* const kTapCircleTemplate = "Prefabs/TapCircle";
 const char* const kTextTemplate = "Prefabs/Text";
 const char* const kWeaponHealthLabel = "生命:";
@@ -151,6 +152,13 @@ void GodGameControl::StopGame() {
     if (StopPic) Instantiate(StopPic, transform());
 }
 
+void GodGameControl::BackToStart() {
+    // Like the classic run: leaving mid-run grants nothing; the gods defeated stay marked.
+    ended_ = true;
+    GameStatus = false;
+    SceneManager::LoadSceneAsync(kStartScene);
+}
+
 void GodGameControl::MyTap() {
     ShowTapMarker(TapCircle, transform(), TapSprite);
 }
@@ -278,6 +286,7 @@ void GodGameControl::Describe(Fields<GodGameControl>& f) {
             [](GodGameControl&, std::string_view) { throw FieldError("Kills is counted by the run"); },
             [](const GodGameControl& c) { return c.GR ? NumberText::Int(c.GR->Kill) : std::string("0"); })
         .Method("StopGame", &GodGameControl::StopGame)
+        .Method("BackToStart", &GodGameControl::BackToStart)
         .Method("MyTap", &GodGameControl::MyTap);
 }
 

@@ -119,6 +119,21 @@ TEST(EndlessRun, DrainsEndsRestartsAndKeepsTheLifelongFiguresAcrossLaunches) {
     EXPECT_GT(Controller().Score.Value.size(), 10u);
 }
 
+TEST(EndlessRun, ThePausePanelsHomeButtonEndsTheRunWithItsCutAndGoesBackToTheStartScene) {
+    TestEngine t;
+    StartRun(t);
+    Controller().Score.Value = "123456789012345678";
+    Press("Canvas/Pause");
+    t.Step();
+    Press("Canvas/StopPic/Panel/Home");
+    for (int i = 0; i < 10 && SceneManager::ActiveSceneName() != "StartGameScene"; ++i) t.Step();
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "StartGameScene");
+    EXPECT_EQ(Time::TimeScale(), 1);
+    const std::string saved = ReadFile(t.DataFile("UltimateData"));
+    EXPECT_NE(saved.find("Score=\"" + UltimateGameControl::CutScore("123456789012345678") + "\""), std::string::npos)
+        << saved;
+}
+
 TEST(EndlessRun, ACorruptScoreStartsFromTheDefaultsAndKeepsTheFile) {
     const char* corrupt[] = {
         R"(<UltimateData><Stat Score="1.000000E+07" MultipleRate="" Fuel="" MoveSpeed=""/></UltimateData>)",
