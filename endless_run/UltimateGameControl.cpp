@@ -8,6 +8,7 @@
 #include "foundation/FloatingText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
@@ -16,6 +17,7 @@
 
 namespace fw {
 namespace {
+const char* const kStartScene = "StartGameScene";
 const char* const kScoreLabel = "分数:";
 const char* const kRateLabel = "每秒得分:";
 const char* const kSpeedLabel = "移速:";
@@ -165,6 +167,7 @@ void UltimateGameControl::CreateSpeed() {
 }
 
 void UltimateGameControl::MyTap() {
+    SoundEffects::Play("Tap");
     GameObject* marker = Instantiate(TapCircle, transform());
     if (!marker) return;
     const Vector2 p = Input::PointerPosition();
@@ -184,6 +187,17 @@ void UltimateGameControl::StopGame() {
     if (!GameStatus || OpenChoice || PausePanel) return;  // another panel already holds the run
     Time::SetTimeScale(0);
     if (StopPic) PausePanel = Instantiate(StopPic, transform());
+}
+
+void UltimateGameControl::BackToStart() {
+    // Leaving is an end: the score is cut and saved as at any end, so home is no way around it.
+    if (GameStatus) {
+        GameStatus = false;
+        Score.Value = CutScore(Score.Value);
+        Score.Check(kScoreDigitsShown);
+        SaveData();
+    }
+    SceneManager::LoadSceneAsync(kStartScene);
 }
 
 void UltimateGameControl::CreateStatShow() {
@@ -229,6 +243,7 @@ void UltimateGameControl::CreateStatShow() {
 }
 
 void UltimateGameControl::EndGame() {
+    SoundEffects::Play("Lose");
     GameStatus = false;
     Time::SetTimeScale(0);
     const std::string before = Score.ScientificText();
@@ -419,6 +434,7 @@ void UltimateGameControl::Describe(Fields<UltimateGameControl>& f) {
         .Derived("OpenChoice", &UltimateGameControl::OpenChoice)
         .Derived("EndReason", &UltimateGameControl::EndReason)
         .Method("StopGame", &UltimateGameControl::StopGame)
+        .Method("BackToStart", &UltimateGameControl::BackToStart)
         .Method("CreateStatShow", &UltimateGameControl::CreateStatShow)
         .Method("MyTap", &UltimateGameControl::MyTap)
         .Method("FuelClick", &UltimateGameControl::FuelClick)

@@ -78,6 +78,7 @@ public:
     void CreateSpeed();
     void MyTap();
     void StopGame();
+    void BackToStart();  // the pause panel's 返回主页: ends the run as an end would, then leaves
     void CreateStatShow();
     void EndGame();
     void SaveData();

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 
@@ -74,6 +75,7 @@ void GodAutoMove::OnCollisionEnter(Collision& collision) {
 void GodAutoMove::Click() {
     // Swaps (0, 0, -1) and (-1, 0, 0).
     Direction = {-1 - Direction.x, 0, -1 - Direction.z};
+    SoundEffects::Play("Tap");
     if (!GGC || !GGC->GR) return;  // a tap before the run's first frame only turns
     GGC->MyTap();
     GGC->GR->Click += 1;

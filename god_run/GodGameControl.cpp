@@ -9,6 +9,7 @@
 #include "god_run/GodWeaponControl.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
@@ -20,6 +21,7 @@
 namespace fw {
 namespace {
 const char* const kFailTemplate = "Prefabs/GodFail";
+const char* const kStartScene = "StartGameScene";
 const char* const kTapCircleTemplate = "Prefabs/TapCircle";
 const char* const kTextTemplate = "Prefabs/Text";
 const char* const kWeaponHealthLabel = "生命:";
@@ -105,6 +107,7 @@ void GodGameControl::Update() {
     const bool fell = Player && Player->transform().Position().y <= kFallHeight;
     if (fell || MyGW.Health <= 0) {
         MyGW.Health = 0;
+        SoundEffects::Play(fell ? "Fall" : "Lose");
         EndGame();
         return;
     }
@@ -147,6 +150,13 @@ void GodGameControl::StopGame() {
     if (!GameStatus) return;
     Time::SetTimeScale(0);
     if (StopPic) Instantiate(StopPic, transform());
+}
+
+void GodGameControl::BackToStart() {
+    // Like the classic run: leaving mid-run grants nothing; the gods defeated stay marked.
+    ended_ = true;
+    GameStatus = false;
+    SceneManager::LoadSceneAsync(kStartScene);
 }
 
 void GodGameControl::MyTap() {
@@ -206,6 +216,7 @@ void GodGameControl::ApplyDecorations() {
 }
 
 void GodGameControl::DefeatGod() {
+    SoundEffects::Play("Stage");
     ShowText(MyGod.Name, kGodNameFontSize, Color::Highlight(), kGodNameOffset, kDefeatedLife);
     ShowText(kDefeatedText + NumberText::General(MyGod.Exp), kDefeatedFontSize, Color::White(),
              kDefeatedOffset, kDefeatedLife);
@@ -215,6 +226,7 @@ void GodGameControl::DefeatGod() {
     GWM->RenewKillGod(GodId);
     GodId += 1;
     if (GodId > GodTotal()) {
+        SoundEffects::Play("Win");
         EndGame();
         return;
     }
@@ -274,6 +286,7 @@ void GodGameControl::Describe(Fields<GodGameControl>& f) {
             [](GodGameControl&, std::string_view) { throw FieldError("Kills is counted by the run"); },
             [](const GodGameControl& c) { return c.GR ? NumberText::Int(c.GR->Kill) : std::string("0"); })
         .Method("StopGame", &GodGameControl::StopGame)
+        .Method("BackToStart", &GodGameControl::BackToStart)
         .Method("MyTap", &GodGameControl::MyTap);
 }
 

@@ -68,6 +68,7 @@ class GodGameControl : public Component {
 
     void EndGame();   // ends the run once; only the battle step calls it
     void StopGame();  // pause button: time scale 0 and the pause panel
+    void BackToStart();  // the pause panel's 返回主页: the run is given up, with no reward
     void MyTap();     // a tap marker at the pointer
 
     // The god being fought, or none once every god is defeated or the run has ended.

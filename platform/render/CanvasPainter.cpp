@@ -189,7 +189,7 @@ SDL_Surface* CanvasPainter::RenderText(const std::string& text, int pixels, int 
     });
     std::string broken;
     for (std::size_t i = 0; i < lines.size(); ++i) broken += (i == 0 ? "" : "\n") + lines[i];
-    return TTF_RenderUTF8_Blended_Wrapped(font, broken.c_str(), color, static_cast<Uint32>(wrap));
+    return TTF_RenderUTF8_Blended_Wrapped(font, broken.c_str(), color, 0);
 }
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 #include "endless_run/UltimateAutoPlayer.h"
 #include "endless_run/UltimateGameControl.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
@@ -91,9 +92,11 @@ TEST(EndlessRun, DrainsEndsRestartsAndKeepsTheLifelongFiguresAcrossLaunches) {
     t.Step(60);
     EXPECT_TRUE(MyNumber::Compare(gc.Score.Value, before));
 
+    SoundEffects::TakeQueued();
     gc.Fuel = 0.001f;
     t.Step();
     EXPECT_FALSE(gc.GameStatus);
+    EXPECT_EQ(SoundEffects::TakeQueued(), std::vector<std::string>{"Lose"});
     EXPECT_EQ(Time::TimeScale(), 0);
     EXPECT_EQ(gc.Fuel, 10);
     EXPECT_EQ(gc.MoveSpeed, 4);
@@ -114,6 +117,21 @@ TEST(EndlessRun, DrainsEndsRestartsAndKeepsTheLifelongFiguresAcrossLaunches) {
     StartRun(next);
     EXPECT_TRUE(MyNumber::Compare(Controller().Score.Value, score) || Controller().Score.Value == score);
     EXPECT_GT(Controller().Score.Value.size(), 10u);
+}
+
+TEST(EndlessRun, ThePausePanelsHomeButtonEndsTheRunWithItsCutAndGoesBackToTheStartScene) {
+    TestEngine t;
+    StartRun(t);
+    Controller().Score.Value = "123456789012345678";
+    Press("Canvas/Pause");
+    t.Step();
+    Press("Canvas/StopPic/Panel/Home");
+    for (int i = 0; i < 10 && SceneManager::ActiveSceneName() != "StartGameScene"; ++i) t.Step();
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "StartGameScene");
+    EXPECT_EQ(Time::TimeScale(), 1);
+    const std::string saved = ReadFile(t.DataFile("UltimateData"));
+    EXPECT_NE(saved.find("Score=\"" + UltimateGameControl::CutScore("123456789012345678") + "\""), std::string::npos)
+        << saved;
 }
 
 TEST(EndlessRun, ACorruptScoreStartsFromTheDefaultsAndKeepsTheFile) {

@@ -180,5 +180,25 @@ TEST(Battle, ThePauseButtonStopsTimeAndNothingPausesAfterTheEnd) {
     EXPECT_EQ(test::CountNamed("StopPic"), 1);
 }
 
+TEST(Battle, ThePausePanelsHomeButtonGivesTheRunUpAndGoesBackToTheStartScene) {
+    test::TestEngine t;
+    test::StartBattle(t);
+    const int chances = SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances;
+    Battle().MyGod.Health = 0;  // one god down before leaving
+    t.Step(1, kGodFrame);
+    ASSERT_EQ(Battle().GR->Kill, 1);
+    Battle().StopGame();
+    t.Step(1, kGodFrame);
+    GameObject* home = Find("Canvas/StopPic/Panel/Home");
+    ASSERT_NE(home, nullptr);
+    t.engine->Input().QueueTap(home->GetComponent<RectTransform>()->CanvasCentre());
+    for (int i = 0; i < 10 && SceneManager::ActiveSceneName() != "StartGameScene"; ++i) t.Step(1, kGodFrame);
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "StartGameScene");
+    t.Step(1, kGodFrame);
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances, chances);
+    EXPECT_NE(test::ReadText(t.DataFile("GodData")).find("Kill=\"1\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace fw

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "classic_run/AutoPlayer.h"
 #include "god_run/GodAutoPlayer.h"
 #include "god_run/GodFail.h"
+#include "platform/engine/SoundEffects.h"
 #include "progression/ExpManager.h"
 #include "progression/GodWeaponBagManager.h"
 #include "progression/GodWeaponManager.h"
@@ -56,8 +59,14 @@ TEST(GodScene, EachRunFromItsMenuEntryPlaysToTheResultPanelAndBackWithItsRewards
         EXPECT_EQ(Time::TimeScale(), 0);  // behind the start panel
         t.ActiveScene().CreateObject("AutoPlayer")->AddComponent<GodAutoPlayer>();
         GodGameControl& gc = test::Battle();
-        for (int i = 0; i < 600 / kFrame && gc.GameStatus; ++i) t.Step(1, kFrame);
+        SoundEffects::TakeQueued();
+        std::set<std::string> heard;
+        for (int i = 0; i < 600 / kFrame && gc.GameStatus; ++i) {
+            t.Step(1, kFrame);
+            for (const std::string& name : SoundEffects::TakeQueued()) heard.insert(name);
+        }
         ASSERT_FALSE(gc.GameStatus);
+        for (const char* name : {"Tap", "Fork", "Stage", "Lose"}) EXPECT_TRUE(heard.contains(name)) << name;
         EXPECT_GT(FindWithTag("Player")->transform().Position().y, 0) << "the bot never lets it fall";
         EXPECT_EQ(gc.GR->Kill, 2);
         const bool campaign = std::strlen(e.document) > std::strlen("GodData");
