@@ -12,17 +12,21 @@ using nlohmann::json;
 
 const char* const kNoticeId = "6162636465663031323334aa";  // the build's notice (Config/Online)
 
-// Sign in from the Login scene; a first sign-in passes the real-name form as an adult.
+// Sign in from the Login scene (the sign-in, then the compliance state from the server); a first
+// sign-in passes the real-name form as an adult.
 const std::string kSignIn = R"(load Login
 online wait
 get Canvas/Notice/Text Text.text
 click Canvas/Login
 online wait
 step 2
+online wait
+step 2
 )";
 const std::string kRealName = R"(set Canvas/RealNameForm/Panel/Name InputField.text 张三
 set Canvas/RealNameForm/Panel/Id InputField.text 110105198001010016
 click Canvas/RealNameForm/Panel/Submit
+online wait
 step 5
 )";
 // The god weapon screen's leaderboard posts the weapon's power and shows the board.
