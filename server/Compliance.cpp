@@ -61,6 +61,7 @@ Awaitable<nlohmann::json> ComplianceState(ApiCall& call) {
     state["day"] = day;
     state["played_today_seconds"] = co_await PlayedToday(call, day);
     state["server_time"] = now;
+    state["utc_offset_minutes"] = call.settings.utcOffsetMinutes;  // so the game knows the hour the day is in
     co_return state;
 }
 
@@ -104,7 +105,8 @@ Awaitable<HttpResponse> ReportPlay(ApiCall& call) {
     co_return JsonResponse(200, {{"day", day},
                               {"played_today_seconds", reply.elements[0].integer},
                               {"credited_seconds", reply.elements[1].integer},
-                              {"server_time", now}});
+                              {"server_time", now},
+                              {"utc_offset_minutes", call.settings.utcOffsetMinutes}});
 }
 
 }  // namespace fw::server

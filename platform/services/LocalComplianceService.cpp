@@ -8,19 +8,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-#include "platform/ui/InputField.h"
-#include "platform/ui/Widgets.h"
+#include "platform/services/AnswerLater.h"
+#include "platform/services/RealNameForm.h"
 
 namespace fw {
 namespace {
 
-const char* const kCanvas = "Canvas";
-const char* const kFormTemplate = "Prefabs/Compliance/RealNameForm";
-const char* const kNamePath = "Panel/Name";
-const char* const kIdPath = "Panel/Id";
-const char* const kProblemPath = "Panel/Problem";
-const char* const kSubmitPath = "Panel/Submit";
-const char* const kClosePath = "Panel/Close";
 constexpr std::int64_t kSaveEverySeconds = 10;  // counted play time reaches the file at least this often
 
 const char* const kCreateRealName =
@@ -39,14 +32,6 @@ const char* const kSelectPlayed = "SELECT seconds FROM playtime WHERE player_id 
 const char* const kAddPlayed =
     "INSERT INTO playtime (player_id, day, seconds) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (player_id, day) DO UPDATE SET seconds = seconds + excluded.seconds";
-
-Transform* Child(GameObject& root, const char* path) { return root.transform().Find(path); }
-
-template <class T>
-T* ChildComponent(GameObject& root, const char* path) {
-    Transform* t = Child(root, path);
-    return t ? t->gameObject().GetComponent<T>() : nullptr;
-}
 
 DateTime Now() { return Engine::Current().DateClock().Now(); }
 
@@ -212,53 +197,32 @@ void LocalComplianceService::Decide() {
     }
     const DateTime now = Now();
     const int code = rules_.Decide(now, PlayedSeconds(playerId_, now));
-    std::string message = ComplianceMessage(code);
-    if (code != ComplianceCode::kMayPlay) message += "未成年人可游戏时间:" + rules_.Describe() + "。";
-    Report(code, message);
+    Report(code, code == ComplianceCode::kMayPlay ? ComplianceMessage(code) : rules_.RefusalMessage(code));
 }
 
 // ---- The form
 
 void LocalComplianceService::ShowForm() {
     if (form_) return;
-    GameObject* canvas = Find(kCanvas);
-    const Prefab formTemplate = canvas ? Resources::LoadTemplate(kFormTemplate) : Prefab();
-    GameObject* form = formTemplate ? Instantiate(formTemplate, canvas->transform()) : nullptr;
-    if (!form) {
-        ReportError(std::string("实名认证表单无法显示 (") + (canvas ? kFormTemplate : "no Canvas") + ")");
-        return;
-    }
-    form_ = form;
-    if (InputField* name = ChildComponent<InputField>(*form, kNamePath)) name->Focus();  // ready to type
-    Ref<GameObject> formRef(form);
     std::weak_ptr<char> life = life_;
-    if (Button* submit = ChildComponent<Button>(*form, kSubmitPath)) {
-        submit->AddListener([this, life, formRef] {
-            GameObject* f = formRef.Get();
-            if (life.expired() || !f) return;
-            InputField* name = ChildComponent<InputField>(*f, kNamePath);
-            InputField* id = ChildComponent<InputField>(*f, kIdPath);
-            const Async<ServiceResult<RealNameCheck>> answer =
-                SubmitRealName(name ? name->text : "", id ? id->text : "");
-            // The local answer is there at once; the form shows a refusal in its problem line.
-            Spawn([](Async<ServiceResult<RealNameCheck>> a, Ref<GameObject> where) -> Task<void> {
-                const ServiceResult<RealNameCheck> result = co_await a;
-                GameObject* f = where.Get();
-                if (!f) co_return;
-                Text* problem = ChildComponent<Text>(*f, kProblemPath);
-                if (!problem) co_return;
-                if (!result.Ok()) problem->text = result.Error().message;
-                else if (!result.Value().accepted) problem->text = result.Value().problem;
-            }(answer, formRef));
-        });
-    }
-    if (Button* close = ChildComponent<Button>(*form, kClosePath)) {
-        close->AddListener([this, life] {
+    std::string error;
+    GameObject* form = ShowRealNameForm(
+        [this, life](const std::string& name, const std::string& idNumber) {
+            if (life.expired())
+                return AnswerLater(ServiceResult<RealNameCheck>::Failure(ServiceErrorCode::NotInitialized, "防沉迷服务已关闭"));
+            return SubmitRealName(name, idNumber);
+        },
+        [this, life] {
             if (life.expired()) return;
             CloseForm();
             Report(ComplianceCode::kRealNameFailed, ComplianceMessage(ComplianceCode::kRealNameFailed));
-        });
+        },
+        error);
+    if (!form) {
+        ReportError(error);
+        return;
     }
+    form_ = form;
 }
 
 void LocalComplianceService::CloseForm() {
@@ -283,8 +247,7 @@ void LocalComplianceService::Tick() {
     if (code != ComplianceCode::kMayPlay) {
         SavePlayTime(now);
         inGame_ = false;
-        Report(ComplianceCode::kPlayTimeEnded, std::string(ComplianceMessage(ComplianceCode::kPlayTimeEnded)) +
-                                                   "未成年人可游戏时间:" + rules_.Describe() + "。");
+        Report(ComplianceCode::kPlayTimeEnded, rules_.RefusalMessage(ComplianceCode::kPlayTimeEnded));
         return;
     }
     if (unsavedSeconds_ >= kSaveEverySeconds) SavePlayTime(now);

@@ -64,6 +64,10 @@ std::int64_t PlayTimeRules::RemainingSeconds(DateTime now, std::int64_t playedTo
     return std::min(untilEnd, dailySeconds - playedToday);
 }
 
+std::string PlayTimeRules::RefusalMessage(int code) const {
+    return std::string(ComplianceMessage(code)) + "未成年人可游戏时间:" + Describe() + "。";
+}
+
 std::string PlayTimeRules::Describe() const {
     std::string days;
     for (const int d : weekdays) days += (days.empty() ? "" : "、") + std::string(kWeekdayNames[d]);

@@ -26,6 +26,8 @@ struct PlayTimeRules {
     // "周五、周六、周日及法定节假日 20:00-21:00,每日1小时" for the refusal messages.
     std::string Describe() const;
     bool AllowedDay(DateTime day) const;
+    // The player's message for a refusal `code`: its fixed text and the hours minors may play.
+    std::string RefusalMessage(int code) const;
 };
 
 // 1 = Monday … 7 = Sunday.

@@ -9,6 +9,8 @@
 #include "platform/services/AnswerLater.h"
 #include "platform/services/Leaderboards.h"
 #include "platform/services/LocalAccountService.h"
+#include "platform/services/PlayTimeRules.h"
+#include "platform/services/ServerComplianceService.h"
 
 namespace fw {
 namespace {
@@ -184,7 +186,7 @@ std::shared_ptr<ServerLink> ServerServiceProvider::LinkFor(Engine& engine) {
         link_.reset();  // the previous engine's worker ends before the next one starts
         link_ = std::make_shared<ServerLink>(url_, engine.Config().dataDir);
         linkEngine_ = engine.Id();
-        Log::Write("online: the account, leaderboards, notice and analytics use the server " + url_);
+        Log::Write("online: the account, compliance, leaderboards, notice and analytics use the server " + url_);
     }
     return link_;
 }
@@ -199,6 +201,10 @@ std::shared_ptr<CloudService> ServerServiceProvider::MakeCloud(Engine& engine) {
 
 std::shared_ptr<AnalyticsService> ServerServiceProvider::MakeAnalytics(Engine& engine) {
     return std::make_shared<ServerAnalyticsService>(LinkFor(engine));
+}
+
+std::shared_ptr<ComplianceService> ServerServiceProvider::MakeCompliance(Engine& engine) {
+    return std::make_shared<ServerComplianceService>(LinkFor(engine), LoadPlayTimeRules());
 }
 
 }  // namespace fw

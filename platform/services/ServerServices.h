@@ -1,6 +1,7 @@
 // The networked implementations of the account, the cloud backend and the analytics service:
-// they speak to forkway-server through one ServerLink per engine. The compliance kit, the store's
-// achievements and the advertisements stay the embedded local ones.
+// they speak to forkway-server through one ServerLink per engine, as does the compliance kit
+// (ServerComplianceService). The store's achievements and the advertisements stay the embedded
+// local ones.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +66,8 @@ private:
     std::shared_ptr<ServerLink> link_;
 };
 
-// Installed by `forkway --server URL` (or the build setting ServerAddress): the account, cloud
-// and analytics of every engine speak to that server, sharing one link per engine.
+// Installed by `forkway --server URL` (or the build setting ServerAddress): the account, cloud,
+// analytics and compliance kit of every engine speak to that server, sharing one link per engine.
 class ServerServiceProvider final : public ServiceProvider {
 public:
     explicit ServerServiceProvider(std::string serverUrl);
@@ -74,6 +75,7 @@ public:
     std::shared_ptr<AccountService> MakeAccount(Engine& engine) override;
     std::shared_ptr<CloudService> MakeCloud(Engine& engine) override;
     std::shared_ptr<AnalyticsService> MakeAnalytics(Engine& engine) override;
+    std::shared_ptr<ComplianceService> MakeCompliance(Engine& engine) override;
 
     std::shared_ptr<ServerLink> LinkFor(Engine& engine);  // made on first use for that engine
 

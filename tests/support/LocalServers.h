@@ -40,7 +40,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         int input[2] = {-1, -1};
         if (pipeInput) {
-            if (pipe(input) != 0) throw std::runtime_error("no pipe for " + argv[0]);
+            // Close-on-exec, so no process started later holds the input open past Finish().
+            if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for " + argv[0]);
             posix_spawn_file_actions_adddup2(&actions, input[0], 0);
             posix_spawn_file_actions_addclose(&actions, input[1]);
         }
