@@ -37,6 +37,7 @@ struct AsyncRedis::Link : std::enable_shared_from_this<Link> {
     asio::posix::stream_descriptor socket;
     bool reading = false, writing = false, readArmed = false, writeArmed = false;
     bool connected = false;
+    bool writePosted = false, inWrite = false, mustWaitToWrite = false;
     std::shared_ptr<Link> self;  // kept while hiredis holds the context
 
     explicit Link(asio::io_context& loop) : io(loop), socket(loop) {}
@@ -55,8 +56,27 @@ struct AsyncRedis::Link : std::enable_shared_from_this<Link> {
         socket.async_wait(asio::posix::stream_descriptor::wait_write, [keep = shared_from_this()](boost::system::error_code error) {
             keep->writeArmed = false;
             if (error || !keep->context || !keep->writing) return;
-            redisAsyncHandleWrite(keep->context);
-            if (keep->context && keep->writing && !keep->writeArmed) keep->ArmWrite();
+            keep->Write();
+        });
+    }
+    // Hands hiredis's buffer to the socket; when the socket took only part of it, waits until it
+    // can take more.
+    void Write() {
+        inWrite = true;
+        mustWaitToWrite = false;
+        redisAsyncHandleWrite(context);
+        inWrite = false;
+        if (context && writing && mustWaitToWrite && !writeArmed) ArmWrite();
+    }
+    // A loopback socket to Redis can nearly always take the bytes, so once connected the commands
+    // a loop turn queued are written in one go at the end of that turn, without first asking the
+    // reactor whether the socket is writable (an extra epoll round per call).
+    void PostWrite() {
+        writePosted = true;
+        asio::post(io, [keep = shared_from_this()] {
+            keep->writePosted = false;
+            if (!keep->context || !keep->writing || keep->writeArmed) return;
+            keep->Write();
         });
     }
 
@@ -70,7 +90,9 @@ struct AsyncRedis::Link : std::enable_shared_from_this<Link> {
     static void AddWrite(void* data) {
         Link* link = Of(data);
         link->writing = true;
-        if (!link->writeArmed) link->ArmWrite();
+        if (link->inWrite) link->mustWaitToWrite = true;  // hiredis still holds bytes the socket refused
+        else if (!link->connected) { if (!link->writeArmed) link->ArmWrite(); }
+        else if (!link->writeArmed && !link->writePosted) link->PostWrite();
     }
     static void DelWrite(void* data) { Of(data)->writing = false; }
     // hiredis frees the context right after this; the socket is hiredis's to close.
