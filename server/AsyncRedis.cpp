@@ -21,12 +21,10 @@ struct AsyncRedis::Batch {
     size_t remaining = 0;
     bool finished = false;
     std::function<void(std::exception_ptr, std::vector<RedisReply>)> done;
-    std::unique_ptr<asio::steady_timer> timer;
 
     void Finish(asio::io_context& io, std::exception_ptr error) {
         if (finished) return;
         finished = true;
-        if (timer) timer->cancel();
         // Resumed from the loop, never from inside hiredis.
         asio::post(io, [done = std::move(done), error, replies = std::move(replies)]() mutable { done(error, std::move(replies)); });
     }
@@ -39,6 +37,7 @@ struct AsyncRedis::Link : std::enable_shared_from_this<Link> {
     asio::posix::stream_descriptor socket;
     bool reading = false, writing = false, readArmed = false, writeArmed = false;
     bool connected = false;
+    bool writePosted = false, inWrite = false, mustWaitToWrite = false;
     std::shared_ptr<Link> self;  // kept while hiredis holds the context
 
     explicit Link(asio::io_context& loop) : io(loop), socket(loop) {}
@@ -57,8 +56,27 @@ struct AsyncRedis::Link : std::enable_shared_from_this<Link> {
         socket.async_wait(asio::posix::stream_descriptor::wait_write, [keep = shared_from_this()](boost::system::error_code error) {
             keep->writeArmed = false;
             if (error || !keep->context || !keep->writing) return;
-            redisAsyncHandleWrite(keep->context);
-            if (keep->context && keep->writing && !keep->writeArmed) keep->ArmWrite();
+            keep->Write();
+        });
+    }
+    // Hands hiredis's buffer to the socket; when the socket took only part of it, waits until it
+    // can take more.
+    void Write() {
+        inWrite = true;
+        mustWaitToWrite = false;
+        redisAsyncHandleWrite(context);
+        inWrite = false;
+        if (context && writing && mustWaitToWrite && !writeArmed) ArmWrite();
+    }
+    // A loopback socket to Redis can nearly always take the bytes, so once connected the commands
+    // a loop turn queued are written in one go at the end of that turn, without first asking the
+    // reactor whether the socket is writable (an extra epoll round per call).
+    void PostWrite() {
+        writePosted = true;
+        asio::post(io, [keep = shared_from_this()] {
+            keep->writePosted = false;
+            if (!keep->context || !keep->writing || keep->writeArmed) return;
+            keep->Write();
         });
     }
 
@@ -72,7 +90,9 @@ struct AsyncRedis::Link : std::enable_shared_from_this<Link> {
     static void AddWrite(void* data) {
         Link* link = Of(data);
         link->writing = true;
-        if (!link->writeArmed) link->ArmWrite();
+        if (link->inWrite) link->mustWaitToWrite = true;  // hiredis still holds bytes the socket refused
+        else if (!link->connected) { if (!link->writeArmed) link->ArmWrite(); }
+        else if (!link->writeArmed && !link->writePosted) link->PostWrite();
     }
     static void DelWrite(void* data) { Of(data)->writing = false; }
     // hiredis frees the context right after this; the socket is hiredis's to close.
@@ -107,7 +127,7 @@ void OnReply(redisAsyncContext*, void* raw, void* data) {
 }  // namespace
 
 AsyncRedis::AsyncRedis(asio::io_context& io, RedisAddress address, std::chrono::milliseconds timeout)
-    : io_(io), address_(std::move(address)), timeout_(timeout) {}
+    : io_(io), address_(std::move(address)), timeout_(timeout), watchdog_(io) {}
 
 AsyncRedis::~AsyncRedis() { Drop(); }
 
@@ -146,16 +166,18 @@ AsyncRedis::Link* AsyncRedis::Connected() {
     return link_.get();
 }
 
-void AsyncRedis::Send(std::vector<Args> commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done) {
+void AsyncRedis::Send(const std::vector<Args>& commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done) {
     auto batch = std::make_shared<Batch>();
     batch->replies.resize(commands.size());
     batch->remaining = commands.size();
     batch->done = std::move(done);
     Link* link = Connected();
     if (!link) return batch->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis is not answering")));
+    std::vector<const char*> argv;
+    std::vector<size_t> lengths;
     for (size_t i = 0; i < commands.size(); ++i) {
-        std::vector<const char*> argv;
-        std::vector<size_t> lengths;
+        argv.clear();
+        lengths.clear();
         for (const auto& arg : commands[i]) {
             argv.push_back(arg.data());
             lengths.push_back(arg.size());
@@ -167,15 +189,40 @@ void AsyncRedis::Send(std::vector<Args> commands, std::function<void(std::except
             return Drop();
         }
     }
-    batch->timer = std::make_unique<asio::steady_timer>(io_, timeout_);
-    batch->timer->async_wait([this, weak = std::weak_ptr<Batch>(batch), link = std::weak_ptr<Link>(link_)](boost::system::error_code error) {
-        auto pending = weak.lock();
-        if (error || !pending || pending->finished) return;
-        pending->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis did not answer in time")));
-        if (link.lock() == link_) {
-            Drop();
-            retryAfter_ = std::chrono::steady_clock::now() + kReconnectPause;
+    // Redis answers a connection's commands in order, so the oldest batch still waiting is always
+    // the first to miss its time; one timer for the whole queue costs a call far less than one each.
+    while (!waiting_.empty() && Settled(waiting_.front())) waiting_.pop_front();
+    waiting_.push_back({batch, link_, std::chrono::steady_clock::now() + timeout_});
+    if (!watching_) Watch();
+}
+
+bool AsyncRedis::Settled(const Waiting& waiting) {
+    const auto batch = waiting.batch.lock();
+    return !batch || batch->finished;
+}
+
+void AsyncRedis::Watch() {
+    while (!waiting_.empty() && Settled(waiting_.front())) waiting_.pop_front();
+    watching_ = !waiting_.empty();
+    if (!watching_) return;
+    watchdog_.expires_at(waiting_.front().deadline);
+    watchdog_.async_wait([this](boost::system::error_code error) {
+        if (error) return;  // only when the timer goes away with this object
+        const auto now = std::chrono::steady_clock::now();
+        while (!waiting_.empty()) {
+            const Waiting& front = waiting_.front();
+            const auto batch = front.batch.lock();
+            if (batch && !batch->finished && front.deadline > now) break;
+            const auto link = front.link.lock();
+            waiting_.pop_front();
+            if (!batch || batch->finished) continue;
+            batch->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis did not answer in time")));
+            if (link && link == link_) {
+                Drop();
+                retryAfter_ = now + kReconnectPause;
+            }
         }
+        Watch();
     });
 }
 

@@ -10,8 +10,10 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,8 +49,20 @@ private:
     std::chrono::milliseconds timeout_;
     std::shared_ptr<Link> link_;  // the open connection, or null
     std::chrono::steady_clock::time_point retryAfter_{};
+    // The batches sent and not yet known to be answered, oldest first, and the one timer that
+    // fails the oldest when its time is up.
+    struct Waiting {
+        std::weak_ptr<Batch> batch;
+        std::weak_ptr<Link> link;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::deque<Waiting> waiting_;
+    boost::asio::steady_timer watchdog_;
+    bool watching_ = false;
 
-    void Send(std::vector<Args> commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done);
+    void Send(const std::vector<Args>& commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done);
+    static bool Settled(const Waiting& waiting);
+    void Watch();  // arms the timer for the oldest batch still waiting
     Link* Connected();  // null while Redis cannot be reached
     void Drop();        // closes the connection; every pending batch fails
 };

@@ -33,7 +33,12 @@ HttpResponse Refusal(int status, const char* code, const char* message) {
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, int worker, size_t bodyLimit, const HttpServer::Handler& handler)
-        : stream_(std::move(socket)), worker_(worker), bodyLimit_(bodyLimit), handler_(handler) {}
+        : stream_(std::move(socket)), worker_(worker), bodyLimit_(bodyLimit), handler_(handler) {
+        // Asked once: the peer cannot change on an open connection, and each ask is a system call.
+        beast::error_code ignored;
+        const auto peer = stream_.socket().remote_endpoint(ignored);
+        clientAddress_ = ignored ? std::string("unknown") : peer.address().to_string();
+    }
 
     void Start() {
         asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::Read, shared_from_this()));
@@ -45,6 +50,7 @@ private:
     int worker_;
     size_t bodyLimit_;
     const HttpServer::Handler& handler_;
+    std::string clientAddress_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
 
@@ -72,9 +78,7 @@ private:
             return Reply(Refusal(400, "bad_request", "the request path has a broken escape"), message.version(), message.keep_alive());
         request.authorization = std::string(message[http::field::authorization]);
         request.body = std::move(message.body());
-        beast::error_code ignored;
-        const auto peer = stream_.socket().remote_endpoint(ignored);
-        request.clientAddress = ignored ? std::string("unknown") : peer.address().to_string();
+        request.clientAddress = clientAddress_;
         asio::co_spawn(stream_.get_executor(), handler_(std::move(request), worker_),
                        [self = shared_from_this(), version = message.version(), keepAlive = message.keep_alive()](
                            std::exception_ptr error, HttpResponse answer) {

@@ -94,15 +94,20 @@ std::vector<AsyncRedis::Args> TopReads(const ApiCall& call) {
 
 Awaitable<HttpResponse> GetTop(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    const RedisReply rows = (co_await call.Read(TopReads(call))).front();
+    RedisReply rows = std::move((co_await call.Read(TopReads(call))).front());
     if (rows.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + rows.text);
-    nlohmann::json entries = nlohmann::json::array();
-    for (size_t i = 0; i + 2 < rows.elements.size(); i += 3)
-        entries.push_back({{"rank", i / 3 + 1},
-                           {"player_id", rows.elements[i].text},
-                           {"nickname", rows.elements[i + 2].text},
-                           {"value", ParseScore(rows.elements[i + 1].text)}});
-    co_return JsonResponse(200, {{"board", board.name}, {"entries", entries}});
+    nlohmann::json answer = {{"board", board.name}, {"entries", nlohmann::json::array()}};
+    auto& entries = answer["entries"].get_ref<nlohmann::json::array_t&>();
+    entries.reserve(rows.elements.size() / 3);
+    // Each row is built in place and its texts moved in: the list is the biggest answer served.
+    for (size_t i = 0; i + 2 < rows.elements.size(); i += 3) {
+        auto& entry = entries.emplace_back(nlohmann::json::value_t::object);
+        entry["rank"] = i / 3 + 1;
+        entry["player_id"] = std::move(rows.elements[i].text);
+        entry["nickname"] = std::move(rows.elements[i + 2].text);
+        entry["value"] = ParseScore(rows.elements[i + 1].text);
+    }
+    co_return JsonResponse(200, answer);
 }
 
 std::vector<AsyncRedis::Args> OwnRankReads(const ApiCall& call) {

@@ -1,6 +1,7 @@
 // The server under the faults a deployment meets: Redis gone and back, the server killed, many
 // connections of one player at once.
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -48,6 +49,21 @@ TEST_F(ServerFaultTest, RedisStoppedUnderLoadGives503ThenServesAgainWithNoAcknow
     ApiAnswer me = api.Call("GET", "/v1/boards/Score/me", "", token);
     ASSERT_EQ(me.status, 200);
     EXPECT_GE(me.body["value"].get<double>(), bestAcknowledged);  // never below anything acknowledged
+}
+
+TEST_F(ServerFaultTest, ARedisThatHangsGives503InTimeThenServesAgainWhenItWakes) {
+    const std::string token = api.NewPlayer("等待")["token"];
+    ASSERT_EQ(api.Call("GET", "/v1/boards/Score/me", "", token).status, 200);
+    redis.Freeze();
+    for (int call = 0; call < 3; ++call) {  // each waits out the answer time at most, or fails at once while reconnecting
+        const auto started = std::chrono::steady_clock::now();
+        const ApiAnswer answer = api.Call("GET", "/v1/boards/Score/me", "", token);
+        EXPECT_EQ(answer.status, 503);
+        EXPECT_EQ(answer.ErrorCode(), "storage_unavailable");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    }
+    redis.Thaw();
+    EXPECT_TRUE(WaitFor([&] { return api.Call("GET", "/v1/boards/Score/me", "", token).status == 200; }));
 }
 
 TEST_F(ServerFaultTest, AKilledServerRestartedKeepsEverySessionAndBoard) {

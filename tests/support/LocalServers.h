@@ -85,6 +85,11 @@ public:
         pid_ = -1;
     }
 
+    // Sends the signal and leaves the process be (SIGSTOP, SIGCONT).
+    void Signal(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
+
     bool Running() {
         if (pid_ <= 0) return false;
         int status = 0;
@@ -186,6 +191,8 @@ public:
     int Port() const { return port_; }
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
     void Stop() { process_.Stop(SIGTERM); }
+    void Freeze() { process_.Signal(SIGSTOP); }  // a Redis that hangs: connected, never answering
+    void Thaw() { process_.Signal(SIGCONT); }
     void Restart() {
         if (!TryStart()) throw std::runtime_error("redis-server did not start again: " + process_.Log());
     }
