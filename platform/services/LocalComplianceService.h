@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/engine/Ref.h"
-#include "platform/services/ComplianceService.h"
+#include "platform/services/ComplianceKit.h"
 #include "platform/services/PlayTimeRules.h"
 #include "platform/services/RealNameCheck.h"
 #include "platform/services/SqliteDatabase.h"
@@ -25,13 +25,11 @@ namespace fw {
 
 class GameObject;
 
-class LocalComplianceService final : public ComplianceService {
+class LocalComplianceService final : public ComplianceKit {
 public:
     LocalComplianceService(std::string dataDir, PlayTimeRules rules);
     ~LocalComplianceService() override;
 
-    void Initialize(const ComplianceSettings& settings, ComplianceListener* listener) override;
-    void RemoveListener(ComplianceListener* listener) override;
     void StartUp(const std::string& playerId, bool useStoreSignIn) override;
     Async<ServiceResult<RealNameCheck>> SubmitRealName(const std::string& name, const std::string& idNumber) override;
     void EnterGame() override;
@@ -42,27 +40,17 @@ public:
     std::optional<BirthMonth> VerifiedBirth(const std::string& playerId);
     std::int64_t PlayedSeconds(const std::string& playerId, DateTime day);  // counted so far that day
     bool InGame() const { return inGame_; }
-    GameObject* Form() const { return form_.Get(); }
 
 private:
     SqliteDatabase db_;
     PlayTimeRules rules_;
-    bool initialized_ = false;
-    ComplianceListener* listener_ = nullptr;
-    std::weak_ptr<char> listenerLife_;
     std::string playerId_;
     bool inGame_ = false;
     DateTime lastTick_;
     std::int64_t unsavedSeconds_ = 0;  // counted but not yet written
-    Ref<GameObject> form_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);  // the frame check's hold on this kit
 
-    void Report(int code, std::string message);  // to the listener, in the next continuation phase
-    void ReportError(std::string message);
     void Decide();                               // the code for playerId_ now, reported
     bool IsMinorNow();
-    void ShowForm();
-    void CloseForm();
     void Tick();                                 // once a frame while in game
     void ScheduleTick();
     void Count(DateTime now);                    // adds the time since lastTick_ to today

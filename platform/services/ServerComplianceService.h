@@ -21,7 +21,7 @@
 #include <string>
 
 #include "platform/engine/Ref.h"
-#include "platform/services/ComplianceService.h"
+#include "platform/services/ComplianceKit.h"
 #include "platform/services/PlayTimeRules.h"
 #include "platform/services/RealNameCheck.h"
 #include "platform/services/ServerLink.h"
@@ -31,7 +31,7 @@ namespace fw {
 
 class GameObject;
 
-class ServerComplianceService final : public ComplianceService {
+class ServerComplianceService final : public ComplianceKit {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -46,22 +46,16 @@ public:
 
     ServerComplianceService(std::shared_ptr<ServerLink> link, PlayTimeRules rules);
 
-    void Initialize(const ComplianceSettings& settings, ComplianceListener* listener) override;
-    void RemoveListener(ComplianceListener* listener) override;
     void StartUp(const std::string& playerId, bool useStoreSignIn) override;
     Async<ServiceResult<RealNameCheck>> SubmitRealName(const std::string& name, const std::string& idNumber) override;
     void EnterGame() override;
     void LogOut() override;
 
     bool InGame() const { return inGame_; }
-    GameObject* Form() const { return form_.Get(); }
 
 private:
     std::shared_ptr<ServerLink> link_;
     PlayTimeRules rules_;
-    bool initialized_ = false;
-    ComplianceListener* listener_ = nullptr;
-    std::weak_ptr<char> listenerLife_;
     std::string playerId_;
     std::uint64_t generation_ = 0;  // a new player or a log-out makes answers still on their way stale
     std::optional<State> known_;    // the latest server answer for playerId_
@@ -69,11 +63,7 @@ private:
     Clock::time_point countingFrom_;
     bool beatInFlight_ = false;
     Clock::time_point nextBeat_;
-    Ref<GameObject> form_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
 
-    void Report(int code, std::string message);
-    void ReportError(std::string message);
     Task<void> CheckAtServer(std::weak_ptr<char> life, std::uint64_t generation);
     Task<void> SendRealName(std::weak_ptr<char> life, std::uint64_t generation, BirthMonth birth,
                             Async<ServiceResult<RealNameCheck>> answer);
@@ -82,8 +72,6 @@ private:
     bool IsMinorNow() const;
     DateTime ServerNow() const;        // the last server time plus the steady time since
     std::int64_t PlayedNow() const;    // the server's counter plus what was played since it answered
-    void ShowForm();
-    void CloseForm();
     void ScheduleTick();
     void Tick();
 };
