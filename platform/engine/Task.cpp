@@ -28,6 +28,9 @@ void Spawn(Task<void> task) {
         return;
     }
     handle.promise().detached = true;
+    std::weak_ptr<MainThreadQueue> queue = MainQueueHandle();
+    handle.promise().owner = queue;
+    if (auto q = queue.lock()) q->Adopt(handle);
 }
 
 }  // namespace fw

@@ -71,6 +71,7 @@ void LogTaskFailure(std::exception_ptr error);  // a spawned task ended by an ex
 struct PromiseBase {
     std::coroutine_handle<> continuation;
     bool detached = false;
+    std::weak_ptr<MainThreadQueue> owner;  // the queue a detached task is adopted by
     std::exception_ptr error;
     std::suspend_never initial_suspend() noexcept { return {}; }
     void unhandled_exception() { error = std::current_exception(); }
@@ -82,6 +83,7 @@ struct PromiseBase {
             if (p.continuation) return p.continuation;
             if (p.detached) {
                 if (p.error) LogTaskFailure(p.error);
+                if (auto queue = p.owner.lock()) queue->Forget(h);
                 h.destroy();
             }
             return std::noop_coroutine();

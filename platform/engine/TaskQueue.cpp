@@ -1,11 +1,27 @@
 #include "platform/engine/TaskQueue.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "platform/engine/Log.h"
 
 namespace fw {
+
+MainThreadQueue::~MainThreadQueue() {
+    // The resumptions still queued would run tasks into an engine that is gone: drop them first,
+    // then free the frames of the tasks that were waiting, which frees the tasks they awaited.
+    pending_.clear();
+    std::vector<std::coroutine_handle<>> waiting;
+    waiting.swap(adopted_);
+    for (std::coroutine_handle<> task : waiting) task.destroy();
+}
+
+void MainThreadQueue::Adopt(std::coroutine_handle<> task) { adopted_.push_back(task); }
+
+void MainThreadQueue::Forget(std::coroutine_handle<> task) {
+    adopted_.erase(std::remove(adopted_.begin(), adopted_.end(), task), adopted_.end());
+}
 
 void MainThreadQueue::Post(std::function<void()> work) {
     std::lock_guard lock(mutex_);

@@ -65,6 +65,33 @@ TEST(Task, ACompletionArrivingAfterTheEngineIsGoneIsDropped) {
     EXPECT_THAT(trace.steps, testing::ElementsAre("before"));
 }
 
+// Owns a flag it raises when the frame holding it is freed.
+struct FreedFlag {
+    bool* freed;
+    ~FreedFlag() { *freed = true; }
+};
+
+Task<void> AwaitForever(Async<int> pending, Trace& trace, bool& freed) {
+    FreedFlag flag{&freed};
+    co_await AwaitOnce(pending, trace);
+}
+
+TEST(Task, ASpawnedTaskStillWaitingWhenItsEngineGoesIsFreedWithItAndNeverResumed) {
+    std::optional<Async<int>> pending;
+    Trace trace;
+    bool freed = false;
+    {
+        test::EngineFixture fx;
+        pending.emplace();
+        Spawn(AwaitForever(*pending, trace, freed));
+        fx.Step();
+        EXPECT_FALSE(freed);
+    }
+    EXPECT_TRUE(freed) << "the frame of a task whose answer never came leaked with its engine";
+    pending->Complete(7);
+    EXPECT_THAT(trace.steps, testing::ElementsAre("before"));
+}
+
 TEST(Task, AnAlreadyCompletedAsyncDoesNotWaitForAFrame) {
     test::EngineFixture fx;
     Async<int> done;
