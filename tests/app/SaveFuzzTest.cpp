@@ -164,6 +164,16 @@ std::vector<Button*> ActiveButtons(Scene& scene) {
     return buttons;
 }
 
+// A round's presses: up to `presses` times a button of the scene as it is then, three frames each.
+void PressRandomButtons(test::TestEngine& env, Mutator& pick, int presses) {
+    for (int press = 0; press < presses; ++press) {
+        std::vector<Button*> buttons = ActiveButtons(env.ActiveScene());
+        if (buttons.empty()) break;
+        buttons[static_cast<std::size_t>(pick.Below(static_cast<int>(buttons.size())))]->Click();
+        env.Step(3);
+    }
+}
+
 TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
     const std::map<std::string, std::string> defaults = DefaultDocuments();
     ASSERT_FALSE(defaults.empty());
@@ -188,12 +198,7 @@ TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
 
             ASSERT_TRUE(env.Load(sceneName));
             env.Step(3);
-            for (int press = 0; press < 4; ++press) {
-                std::vector<Button*> buttons = ActiveButtons(env.ActiveScene());
-                if (buttons.empty()) break;
-                buttons[static_cast<std::size_t>(mutate.Below(static_cast<int>(buttons.size())))]->Click();
-                env.Step(3);
-            }
+            PressRandomButtons(env, mutate, 4);
             env.Step(40, 1.f);  // long frames: a started run ends, timers and countdowns pass theirs
 
             // What the game left: every document parses, and none grew far past what it read.
@@ -269,12 +274,7 @@ TEST(TableFuzz, MutatedTablesAndDefaultsThroughEveryScene) {
             std::vector<std::string> errors;
             if (!env.engine->LoadSceneNow(sceneName, &errors)) continue;
             env.Step(3);
-            for (int press = 0; press < 3; ++press) {
-                std::vector<Button*> buttons = ActiveButtons(env.ActiveScene());
-                if (buttons.empty()) break;
-                buttons[static_cast<std::size_t>(mutate.Below(static_cast<int>(buttons.size())))]->Click();
-                env.Step(3);
-            }
+            PressRandomButtons(env, mutate, 3);
             env.Step(40, 1.f);
             // Whatever a default or a table held, what the game wrote parses.
             for (const auto& entry : fs::directory_iterator(data)) {
@@ -366,12 +366,7 @@ TEST(TemplateFuzz, HostileNumbersInTemplateAndSceneFieldsThroughEveryScene) {
             std::vector<std::string> errors;
             if (!env.engine->LoadSceneNow(sceneName, &errors)) continue;
             env.Step(3);
-            for (int press = 0; press < 3; ++press) {
-                std::vector<Button*> buttons = ActiveButtons(env.ActiveScene());
-                if (buttons.empty()) break;
-                buttons[static_cast<std::size_t>(pick.Below(static_cast<int>(buttons.size())))]->Click();
-                env.Step(3);
-            }
+            PressRandomButtons(env, pick, 3);
             env.Step(1, 2.f);
         }
         std::ofstream(file, std::ios::binary) << original;
