@@ -56,6 +56,8 @@ Awaitable<HttpResponse> SignIn(ApiCall& call) {
     const std::string secret = RequireString(body, "secret");
     const ApiError refused(401, "wrong_credentials", "the player id or account secret is wrong");
     if (!IsHex(playerId, 32) || !IsHex(secret, 64)) throw refused;
+    // Counted before the secret is checked, so a wrong secret costs the same as a right one.
+    co_await CheckSignInRate(call, playerId);
     auto redisCall3 = call.redis.Command({"HMGET", keys::Account(playerId), "nickname", "secret_hash"});
     const RedisReply reply = co_await std::move(redisCall3);
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused HMGET");
