@@ -66,18 +66,12 @@ std::string Fmt(float v) { return NumberText::General(v); }
 
 std::string VectorText(Vector3 v) { return Fmt(v.x) + "," + Fmt(v.y) + "," + Fmt(v.z); }
 
-Component* ComponentOf(GameObject& object, const ClassInfo& info) {
-    for (const auto& c : object.Components())
-        if (c->Class() == &info) return c.get();
-    return nullptr;
-}
-
 // The registered class named in a member text and that class's component on the object.
 std::pair<const ClassInfo*, Component*> RegisteredComponent(GameObject& object, std::string_view path,
                                                             std::string_view cls) {
     const ClassInfo* info = ComponentRegistry::Global().Find(cls);
     if (!info) throw CommandError("unknown class " + std::string(cls));
-    Component* component = ComponentOf(object, *info);
+    Component* component = ComponentRegistry::FirstOf(object, *info);
     if (!component) throw CommandError("object " + std::string(path) + " has no " + info->name);
     return {info, component};
 }

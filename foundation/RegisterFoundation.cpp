@@ -1,3 +1,5 @@
+#include "foundation/RegisterFoundation.h"
+
 #include "foundation/Achievement.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/CameraControl.h"
@@ -11,7 +13,6 @@
 #include "foundation/TextReader.h"
 #include "foundation/UIController.h"
 #include "foundation/VersionReader.h"
-#include "game/GameRegistry.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace fw {
