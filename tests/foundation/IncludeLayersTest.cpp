@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
+
 namespace fw {
 namespace {
 
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 // Every `#include "FOLDER/..."` of the folder's sources whose target starts with none of `allowed`.
 std::vector<std::string> IncludesOutside(const std::string& folder, const std::vector<std::string>& allowed) {
     std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(FORKWAY_SOURCE_DIR) / folder)) {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(test::SourceDir()) / folder)) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
         std::ifstream in(entry.path());
@@ -29,7 +31,7 @@ std::vector<std::string> IncludesOutside(const std::string& folder, const std::v
             bool ok = target.find('/') == std::string::npos;  // a header beside it
             for (const auto& start : allowed) ok = ok || target.rfind(start, 0) == 0;
             if (!ok)
-                found.push_back(fs::relative(entry.path(), FORKWAY_SOURCE_DIR).string() + ":" + std::to_string(number) + ": " + line);
+                found.push_back(fs::relative(entry.path(), test::SourceDir()).string() + ":" + std::to_string(number) + ": " + line);
         }
     }
     return found;
