@@ -80,4 +80,21 @@ Awaitable<HttpResponse> GetMe(ApiCall& call) {
     co_return JsonResponse(200, {{"player_id", call.player.id}, {"nickname", call.player.nickname}});
 }
 
+// Everything kept about the player goes, each key on its own (they live on different cluster
+// nodes): the account (so every session of it is dead at once), the real-name state, the
+// properties and the rows on the boards. Counters with a life of their own run out by themselves.
+Awaitable<HttpResponse> RemoveAccount(ApiCall& call) {
+    const std::string& playerId = call.segments.at(2);
+    if (!IsHex(playerId, 32)) throw ApiError(400, "invalid_name", "a player id is 32 hex digits");
+    std::vector<AsyncRedis::Args> commands = {{"DEL", keys::Account(playerId)},
+                                              {"DEL", keys::Compliance(playerId)},
+                                              {"DEL", keys::Properties(playerId)},
+                                              {"DEL", keys::PlayLast(playerId)}};
+    for (auto& removal : BoardRemovals(playerId)) commands.push_back(std::move(removal));
+    const auto replies = co_await call.redis.Pipeline(std::move(commands));
+    for (const auto& reply : replies)
+        if (reply.kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused the removal: " + reply.text);
+    co_return JsonResponse(200, {{"player_id", playerId}, {"removed", replies.front().integer == 1}});
+}
+
 }  // namespace fw::server

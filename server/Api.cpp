@@ -43,6 +43,7 @@ const std::vector<Route>& Routes() {
         {"GET", {"v1", "me", "compliance"}, Access::Player, GetCompliance},
         {"PUT", {"v1", "me", "compliance"}, Access::Player, PutCompliance},
         {"PUT", {"v1", "players", "*", "compliance"}, Access::Admin, AdminPutCompliance},  // a correction after verification
+        {"DELETE", {"v1", "players", "*"}, Access::Admin, RemoveAccount},
         {"POST", {"v1", "me", "playtime"}, Access::Player, ReportPlay},
         {"PUT", {"v1", "me", "properties"}, Access::Player, PutProperties},
         {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore},

@@ -26,6 +26,8 @@ const BoardRule kBoards[] = {
 
 }  // namespace
 
+std::span<const BoardRule> AllBoards() { return kBoards; }
+
 const BoardRule* FindBoard(const std::string& name) {
     for (const auto& board : kBoards)
         if (name == board.name) return &board;

@@ -12,6 +12,7 @@ Awaitable<HttpResponse> CreateAccount(ApiCall& call);   // POST   /v1/accounts
 Awaitable<HttpResponse> SignIn(ApiCall& call);          // POST   /v1/sessions
 Awaitable<HttpResponse> SignOut(ApiCall& call);         // DELETE /v1/sessions/current
 Awaitable<HttpResponse> GetMe(ApiCall& call);           // GET    /v1/me
+Awaitable<HttpResponse> RemoveAccount(ApiCall& call);   // DELETE /v1/players/{player}   (admin key)
 
 // Play-time compliance
 Awaitable<HttpResponse> GetCompliance(ApiCall& call);   // GET    /v1/me/compliance
@@ -26,6 +27,8 @@ Awaitable<HttpResponse> GetOwnRank(ApiCall& call);      // GET    /v1/boards/{bo
 // What the two read: asked with the session check, in one round trip. Throw the call's refusal.
 std::vector<AsyncRedis::Args> TopReads(const ApiCall& call);
 std::vector<AsyncRedis::Args> OwnRankReads(const ApiCall& call);
+// The commands that take a player's rows off every board, one per board (each on its board's node).
+std::vector<AsyncRedis::Args> BoardRemovals(const std::string& playerId);
 
 // Data objects (the notice)
 Awaitable<HttpResponse> GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}   (no session needed)

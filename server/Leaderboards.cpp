@@ -85,6 +85,16 @@ if ARGV[2] == '1' then rank = redis.call('ZRANK', KEYS[1], member) else rank = r
 return {rank, redis.call('ZSCORE', KEYS[1], member)}
 )lua");
 
+// KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members; ARGV the player. Takes the
+// player's row off the board; answers 1 when there was one.
+const RedisScript kRemove(std::string(kMemberLua) + R"lua(
+local member = current(KEYS[1], KEYS[3], ARGV[1])
+redis.call('HDEL', KEYS[2], ARGV[1])
+redis.call('HDEL', KEYS[3], ARGV[1])
+if not member then return 0 end
+return redis.call('ZREM', KEYS[1], member)
+)lua");
+
 const BoardRule& RequireBoard(const ApiCall& call) {
     const BoardRule* board = FindBoard(call.segments.at(2));
     if (!board) throw ApiError(404, "unknown_board", "there is no board named \"" + call.segments.at(2) + "\"");
@@ -176,6 +186,14 @@ Awaitable<HttpResponse> GetOwnRank(ApiCall& call) {
         value = ParseScore(reply.elements[1].text);
     }
     co_return JsonResponse(200, {{"board", board.name}, {"rank", rank}, {"value", value}});
+}
+
+std::vector<AsyncRedis::Args> BoardRemovals(const std::string& playerId) {
+    std::vector<AsyncRedis::Args> commands;
+    for (const BoardRule& board : AllBoards())
+        commands.push_back(RedisConnection::EvalCommand(
+            kRemove, {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardMembers(board.name)}, {playerId}));
+    return commands;
 }
 
 }  // namespace fw::server

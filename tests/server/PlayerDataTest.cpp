@@ -88,6 +88,29 @@ TEST_F(ServerAdminTest, TheAdminWritesTheNoticeAndPlayersReadIt) {
     EXPECT_EQ(api.Call("GET", "/v1/objects/Notification/n1").body["fields"]["Content"], "新公告");
 }
 
+// Removing an account takes its sessions and its rows with it; the other players keep theirs.
+TEST_F(ServerAdminTest, TheAdminRemovesAnAccountWithItsSessionsAndBoardRows) {
+    const json gone = api.NewPlayer("离开"), stays = api.NewPlayer("留下");
+    const std::string token = gone["token"], id = gone["player_id"], other = stays["token"];
+    for (const char* board : {"Score", "God"}) {
+        ASSERT_EQ(api.Call("POST", std::string("/v1/boards/") + board + "/scores", json{{"value", 9}}, token).status, 200);
+        ASSERT_EQ(api.Call("POST", std::string("/v1/boards/") + board + "/scores", json{{"value", 5}}, other).status, 200);
+    }
+    EXPECT_EQ(api.Call("DELETE", "/v1/players/" + id, "", token).status, 403);  // a player is no admin
+    ApiAnswer removed = api.Call("DELETE", "/v1/players/" + id, "", "test-admin-key");
+    ASSERT_EQ(removed.status, 200) << removed.body;
+    EXPECT_EQ(removed.body["removed"], true);
+    EXPECT_EQ(api.Call("GET", "/v1/me", "", token).status, 401);
+    EXPECT_EQ(api.Call("POST", "/v1/sessions", json{{"player_id", id}, {"secret", gone["secret"]}}).status, 401);
+    for (const char* board : {"Score", "God"}) {
+        const json entries = api.Call("GET", std::string("/v1/boards/") + board + "/top", "", other).body["entries"];
+        ASSERT_EQ(entries.size(), 1u) << board;
+        EXPECT_EQ(entries[0]["nickname"], "留下");
+        EXPECT_EQ(api.Call("GET", std::string("/v1/boards/") + board + "/me", "", other).body["rank"], 1);
+    }
+    EXPECT_EQ(api.Call("DELETE", "/v1/players/" + id, "", "test-admin-key").body["removed"], false);
+}
+
 // A verified real-name record is written once: the player's own token (which anyone holding the
 // device's account secret can get) may only repeat it; a correction takes the admin key.
 TEST_F(ServerAdminTest, AVerifiedRealNameRecordChangesOnlyWithTheAdminKey) {
