@@ -38,9 +38,11 @@ end
 // (counting down on a board read highest first, since equal values are then read in reverse).
 const RedisScript kPost(std::string(kMemberLua) + R"lua(
 local lower = ARGV[4] == '1'
-local member = current(KEYS[1], KEYS[3], ARGV[1])
+local member = redis.call('HGET', KEYS[3], ARGV[1])
+local best = redis.call('ZSCORE', KEYS[1], member or ARGV[1])
+if best and not member then member = ARGV[1] end
 local value = tonumber(ARGV[2])
-local old = member and tonumber(redis.call('ZSCORE', KEYS[1], member))
+local old = best and tonumber(best)
 local improved = 0
 if not old or (lower and value < old) or (not lower and value > old) then
   local order = redis.call('INCR', KEYS[4])
@@ -50,12 +52,13 @@ if not old or (lower and value < old) or (not lower and value > old) then
   redis.call('ZADD', KEYS[1], ARGV[2], fresh)
   redis.call('HSET', KEYS[3], ARGV[1], fresh)
   member = fresh
+  best = ARGV[2]
   improved = 1
 end
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
 local rank
 if lower then rank = redis.call('ZRANK', KEYS[1], member) else rank = redis.call('ZREVRANK', KEYS[1], member) end
-return {improved, redis.call('ZSCORE', KEYS[1], member), rank}
+return {improved, best, rank}
 )lua");
 
 // KEYS[1] the board, KEYS[2] its nicknames; ARGV the range command and the last index.
