@@ -7,6 +7,7 @@
 #include "foundation/OpenPre.h"
 #include "foundation/OpenSelect.h"
 #include "foundation/OpenType.h"
+#include "foundation/ResumeCountdown.h"
 #include "foundation/StartGame.h"
 #include "foundation/TextReader.h"
 #include "foundation/UIController.h"
@@ -20,6 +21,7 @@ void RegisterFoundation(ComponentRegistry& registry) {
     registry.Register<GotoScene>("GotoScene");
     registry.Register<StartGame>("StartGame");
     registry.Register<UIController>("UIController");
+    registry.Register<ResumeCountdown>("ResumeCountdown");
     registry.Register<CampaignShow>("CampaignShow");
     registry.Register<ChooseGameMode>("ChooseGameMode");
     registry.Register<OpenSelect>("OpenSelect");
