@@ -13,6 +13,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Widgets.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw::test {
 namespace {
@@ -52,8 +53,8 @@ TEST(GodBeatShot, ACriticalStrikeShowsSparksAtTheGodBarsEnd) {
     EXPECT_GT(sparks, 40) << "yellow pixels around the bar's end";
 
     const bool forDocs = std::getenv("FORKWAY_WRITE_SCREENSHOTS") != nullptr;
-    const std::string folder = forDocs ? std::string(FORKWAY_SOURCE_DIR) + "/docs/screenshots"
-                                       : std::string(FORKWAY_BINARY_DIR) + "/screenshots";
+    const std::string folder = forDocs ? std::string(SourceDir()) + "/docs/screenshots"
+                                       : std::string(BinaryDir()) + "/screenshots";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(RenderScreenshot(*t.engine, folder + "/god-strike.png", kWidth, kHeight));
 }
