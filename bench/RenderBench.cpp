@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classic_run/AutoPlayer.h"
+#include "god_run/GodAutoPlayer.h"
 #include "game/GameRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/render/OffscreenView.h"
@@ -103,6 +104,27 @@ void BM_RenderClassicRun(benchmark::State& state) {
     state.counters["faces"] = view.FacesDrawn();
 }
 BENCHMARK(BM_RenderClassicRun)->Unit(benchmark::kMillisecond);
+
+// The god run in play, with its ground and scenery and the bursts of its strikes and turns.
+void BM_RenderGodRun(benchmark::State& state) {
+    RenderBenchEngine b;
+    if (!b.engine->LoadSceneNow("GodGame")) {
+        state.SkipWithError("the GodGame scene does not load");
+        return;
+    }
+    b.engine->ActiveScene().CreateObject("Bot")->AddComponent<GodAutoPlayer>();
+    for (int i = 0; i < 300; ++i) b.engine->Frame(kFrame);
+    OffscreenView view(kWidth, kHeight);
+    view.Draw(*b.engine);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.engine->Frame(kFrame);
+        state.ResumeTiming();
+        view.Draw(*b.engine);
+    }
+    state.counters["faces"] = view.FacesDrawn();
+}
+BENCHMARK(BM_RenderGodRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fw

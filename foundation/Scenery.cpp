@@ -14,9 +14,11 @@ void Scenery::Start() {
     if (GameObject* player = FindWithTag("Player")) walker_ = &player->transform();
     if (!walker_) return;
     last_ = walker_->Position();
+    if (const Prefab floor = Resources::LoadTemplate(Theme + "/Floor")) floor_ = Instantiate(floor, last_, Quaternion{});
+    KeepFloorUnder(last_);
     // The first pieces from under the walker to ahead of it, so the start is not bare.
     const Vector3 step{Ahead.x / static_cast<float>(Lead), 0, Ahead.z / static_cast<float>(Lead)};
-    for (int i = 0; i < Lead; ++i)
+    for (int i = 0; i <= Lead; ++i)
         Lay(last_ + Vector3{step.x * static_cast<float>(i), Ahead.y, step.z * static_cast<float>(i)});
 }
 
@@ -27,6 +29,7 @@ void Scenery::Update() {
     const Vector3 now = walker_->Position();
     Walked += std::hypot(now.x - last_.x, now.z - last_.z);
     last_ = now;
+    KeepFloorUnder(now);
     if (Walked < Every || Every <= 0) return;
     Walked -= Every;
     Lay(now + Ahead);
@@ -46,6 +49,11 @@ void Scenery::Lay(Vector3 at) {
         Destroy(laid_.front().Get());
         laid_.pop_front();
     }
+}
+
+// Half way to where pieces are laid, at their depth: the floor spans the view around the walker.
+void Scenery::KeepFloorUnder(Vector3 walker) {
+    if (floor_) floor_->transform().SetPosition(walker + Vector3{Ahead.x * 0.5f, Ahead.y, Ahead.z * 0.5f});
 }
 
 void Scenery::Describe(Fields<Scenery>& f) {

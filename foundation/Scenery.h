@@ -1,7 +1,8 @@
-// Ground and scenery of a run whose road has none of its own (the god and endless runs): it
-// follows the walker (tag "Player") and, every Every units it walks, lays the next piece of a
-// theme ahead of it, the pieces "<Theme>/1" to "<Theme>/<Pieces>" in turn. Only the last Keep
-// pieces stay. It counts distance walked, not time and not random draws, and its pieces carry
+// Ground and scenery of a run whose road has none of its own (the god and endless runs): one
+// floor, "<Theme>/Floor", that keeps under the walker (tag "Player"), and, every Every units it
+// walks, the next piece of the theme laid ahead of it, "<Theme>/1" to "<Theme>/<Pieces>" in
+// turn. Only the last Keep pieces stay. One plain floor rather than a floor per piece: the
+// window draws every face in full, and overlapping floors cost a screen's fill each. It counts distance walked, not time and not random draws, and its pieces carry
 // no collider, so a run plays the same with or without it.
 #pragma once
 
@@ -22,7 +23,7 @@ public:
     int Pieces = 1;                          // templates in the theme, 1 to Pieces (scene)
     float Every = 8;                         // units walked between two pieces (scene)
     Vector3 Ahead{8, -6, 8};                 // where a piece goes from the walker (scene)
-    int Lead = 3;                            // pieces laid at the start, Every apart along Ahead (scene)
+    int Lead = 3;                            // the start lays Lead + 1 pieces, from the walker to Ahead (scene)
     int Keep = 8;                            // pieces kept; the oldest goes first (scene)
     float Walked = 0;                        // units walked since the last piece
 
@@ -33,11 +34,13 @@ public:
 
 private:
     Ref<Transform> walker_;
+    Ref<GameObject> floor_;
     Vector3 last_;
     int next_ = 0;                           // the piece laid next, from 0
     std::deque<Ref<GameObject>> laid_;
 
     void Lay(Vector3 at);
+    void KeepFloorUnder(Vector3 walker);
 };
 
 }  // namespace fw

@@ -51,25 +51,25 @@ TEST(TurnDust, RisesOnlyWhereTheWalkChangesAxis) {
 TEST(Scenery, LaysAPieceEveryFewUnitsWalkedAheadAndKeepsOnlyTheLast) {
     TestEngine t;
     GameObject* walker = t.Spawn(R"(<Object name="Walker" tag="Player"/>)");
-    t.Spawn(R"(<Object name="Scenery"><Scenery Theme="Prefabs/Scenery/God" Pieces="3" Every="8" Ahead="9,-6,9" Lead="3" Keep="5"/></Object>)");
+    t.Spawn(R"(<Object name="Scenery"><Scenery Theme="Prefabs/Scenery/God" Pieces="3" Every="8" Ahead="9,-6,9" Lead="3" Keep="6"/></Object>)");
     t.Step();
-    EXPECT_EQ(Alive("GodScenery"), 3) << "the view ahead is dressed at the start";
+    EXPECT_EQ(Alive("GodScenery"), 4) << "the view ahead is dressed at the start";
     Walk(t, *walker, {0, 0, 0}, 120);
-    EXPECT_EQ(Alive("GodScenery"), 3) << "standing lays nothing";
+    EXPECT_EQ(Alive("GodScenery"), 4) << "standing lays nothing";
     Walk(t, *walker, {0.1f, 0, 0}, 79);
-    EXPECT_EQ(Alive("GodScenery"), 3) << "7.9 units";
+    EXPECT_EQ(Alive("GodScenery"), 4) << "7.9 units";
     Walk(t, *walker, {0, 0, 0.1f}, 2);
-    EXPECT_EQ(Alive("GodScenery"), 4);
+    EXPECT_EQ(Alive("GodScenery"), 5);
     const Vector3 at = walker->transform().Position();
     bool ahead = false;
     for (const auto& o : Engine::Current().ActiveScene().Objects())
-        if (o->Alive() && o->name == "GodScenery1") {
+        if (o->Alive() && o->name == "GodScenery2") {
             const Vector3 from = o->transform().Position() - Vector3{9, -6, 9};
             ahead = ahead || std::hypot(from.x - at.x, from.z - at.z) < 0.25f;
         }
-    EXPECT_TRUE(ahead) << "the fourth piece is the first of the theme again, ahead of where it was laid";
+    EXPECT_TRUE(ahead) << "the fifth piece is the second of the theme, ahead of where it was laid";
     Walk(t, *walker, {0.1f, 0, 0}, 1000);
-    EXPECT_EQ(Alive("GodScenery"), 5) << "only the last few stay";
+    EXPECT_EQ(Alive("GodScenery"), 6) << "only the last few stay";
 }
 
 struct Shipped {
