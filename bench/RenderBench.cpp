@@ -84,14 +84,16 @@ void BM_RenderBusyFixture(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBusyFixture)->Unit(benchmark::kMillisecond);
 
-void BM_RenderClassicRun(benchmark::State& state) {
+// A run in play, drawn frame after frame: the bot keeps it going, so every measured frame is
+// one in play.
+template <class Bot>
+void RenderRunInPlay(benchmark::State& state, const char* scene) {
     RenderBenchEngine b;
-    if (!b.engine->LoadSceneNow("ClassicGame")) {
-        state.SkipWithError("the ClassicGame scene does not load");
+    if (!b.engine->LoadSceneNow(scene)) {
+        state.SkipWithError((std::string("the ") + scene + " scene does not load").c_str());
         return;
     }
-    // The bot keeps the run going, so every measured frame is one in play.
-    b.engine->ActiveScene().CreateObject("Bot")->AddComponent<AutoPlayer>();
+    b.engine->ActiveScene().CreateObject("Bot")->AddComponent<Bot>();
     for (int i = 0; i < 300; ++i) b.engine->Frame(kFrame);
     OffscreenView view(kWidth, kHeight);
     view.Draw(*b.engine);
@@ -103,27 +105,12 @@ void BM_RenderClassicRun(benchmark::State& state) {
     }
     state.counters["faces"] = view.FacesDrawn();
 }
+
+void BM_RenderClassicRun(benchmark::State& state) { RenderRunInPlay<AutoPlayer>(state, "ClassicGame"); }
 BENCHMARK(BM_RenderClassicRun)->Unit(benchmark::kMillisecond);
 
-// The god run in play, with its ground and scenery and the bursts of its strikes and turns.
-void BM_RenderGodRun(benchmark::State& state) {
-    RenderBenchEngine b;
-    if (!b.engine->LoadSceneNow("GodGame")) {
-        state.SkipWithError("the GodGame scene does not load");
-        return;
-    }
-    b.engine->ActiveScene().CreateObject("Bot")->AddComponent<GodAutoPlayer>();
-    for (int i = 0; i < 300; ++i) b.engine->Frame(kFrame);
-    OffscreenView view(kWidth, kHeight);
-    view.Draw(*b.engine);
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.engine->Frame(kFrame);
-        state.ResumeTiming();
-        view.Draw(*b.engine);
-    }
-    state.counters["faces"] = view.FacesDrawn();
-}
+// The god run, with its ground and scenery and the bursts of its strikes and turns.
+void BM_RenderGodRun(benchmark::State& state) { RenderRunInPlay<GodAutoPlayer>(state, "GodGame"); }
 BENCHMARK(BM_RenderGodRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
