@@ -1,3 +1,5 @@
+#include "foundation/RegisterFoundation.h"
+
 #include "foundation/Achievement.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/Burst.h"
@@ -16,7 +18,6 @@
 #include "foundation/TurnDust.h"
 #include "foundation/UIController.h"
 #include "foundation/VersionReader.h"
-#include "game/GameRegistry.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace fw {

@@ -84,12 +84,13 @@ protected:
                 "--resources", std::string(fw::test::SourceDir()) + "/resources"};
     }
 
-    // Runs the console script in a game with that data folder; its whole output.
-    std::string Play(const ScratchDir& device, const std::string& script) {
+    // Runs the console script in a game with that data folder; its whole output. `failures`
+    // commands of it are meant to fail.
+    std::string Play(const ScratchDir& device, const std::string& script, int failures = 0) {
         ChildProcess game;
         game.Start(GameArgs(device), device.Path() + "/console.txt", true);
         game.Send(script);
-        EXPECT_EQ(game.Finish(), 0) << game.Log();
+        EXPECT_EQ(game.Finish(), failures) << game.Log();
         return game.Log();
     }
 
@@ -134,8 +135,9 @@ TEST_F(GameOnlineTest, TwoDevicesSeeEachOthersRowsAndTheNoticeTheServerHolds) {
     EXPECT_TRUE(both.count(*playerA.begin()));
 
     // A comes back (signed in with its device account, verified already) and sees B too.
-    const std::string again = Play(deviceA, kSignIn + kPowerBoard);
+    const std::string again = Play(deviceA, kSignIn + kPowerBoard + "online wait 3600\n", 1);
     EXPECT_NE(again.find("今晚八点维护"), std::string::npos) << again;
+    EXPECT_NE(again.find("error: online: online wait takes more than 0 and at most 60 seconds, not 3600"), std::string::npos) << again;
     EXPECT_EQ(Nicknames(again), both);
     EXPECT_NE(again.find("0 waiting in the outbox"), std::string::npos);
 }
