@@ -171,7 +171,7 @@ int TendBoxes(Engine& engine, int ads) {
 void SpendOnProgress(Engine& engine) {
     if (!engine.LoadSceneNow("StartGameScene")) return;
     Settle(engine, 2);
-    if (GameObject* lotteryButton = engine.ActiveScene().FindPath("Canvas/Menu/Weapons/Lottery"))
+    if (GameObject* lotteryButton = engine.ActiveScene().FindPath("Canvas/Menu/Progress/Lottery"))
         if (auto* b = lotteryButton->GetComponent<Button>()) b->Click();
     Settle(engine, 2);
     GodWeaponBagManager* bag = SceneLookup<GodWeaponBagManager>("GodWeaponBagManager");

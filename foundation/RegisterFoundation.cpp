@@ -7,6 +7,7 @@
 #include "foundation/OpenPre.h"
 #include "foundation/OpenSelect.h"
 #include "foundation/OpenType.h"
+#include "foundation/SettingsPanel.h"
 #include "foundation/StartGame.h"
 #include "foundation/TextReader.h"
 #include "foundation/UIController.h"
@@ -28,6 +29,7 @@ void RegisterFoundation(ComponentRegistry& registry) {
     registry.Register<TextReader>("TextReader");
     registry.Register<CameraControl>("CameraControl");
     registry.Register<AudioPlayer>("AudioPlayer");
+    registry.Register<SettingsPanel>("SettingsPanel");
     registry.Register<Achievement>("Achievement");
     registry.Register<VersionReader>("VersionReader");
 }
