@@ -114,7 +114,7 @@ TEST_F(GodWeaponScreensTest, BagEntriesUpgradeEquipAndShowTheTopStar) {
                   std::to_string(top) +
                   "\" Amount=\"500\" Basic=\"3\"/>\n"
                   "  <GodWeapon Name=\"魂镰\" Intro=\"\" Star=\"2\" Amount=\"0\" Basic=\"4\"/>\n"
-                  "  <GodWeapon Name=\"萝卜\" Intro=\"\" Star=\"0\" Amount=\"" +
+                  "  <GodWeapon Name=\"萝卜\" Intro=\"每次伤害减少X%。\" Star=\"0\" Amount=\"" +
                   std::to_string(first) +
                   "\" Basic=\"3\"/>\n"
                   "  <Lottery Chances=\"0\"/>\n</GodWeaponBag>\n");
@@ -140,12 +140,17 @@ TEST_F(GodWeaponScreensTest, BagEntriesUpgradeEquipAndShowTheTopStar) {
     EXPECT_TRUE(fresh->B[0]->interactable);
     EXPECT_FALSE(fresh->I[1]->gameObject().ActiveSelf()) << "fragments reveal the picture";
     EXPECT_EQ(fresh->T[2]->text, "星级:0");
+    // Not owned yet: the first star's strength, in the value line and in the description.
+    EXPECT_EQ(fresh->T[5]->text, "X=3.00" + fresh->FirstStarText);
+    EXPECT_EQ(fresh->T[1]->text, "每次伤害减少3%。");
+    EXPECT_EQ(owned->T[5]->text, "X=8.00");
 
     fresh->B[0]->Click();
     game.Step();
     EXPECT_EQ(fresh->T[2]->text, "星级:1");
     EXPECT_EQ(fresh->T[3]->text, "碎片:0");
     EXPECT_EQ(fresh->T[5]->text, "X=3.00");
+    EXPECT_EQ(fresh->T[1]->text, "每次伤害减少3%。");
     EXPECT_TRUE(fresh->B[1]->interactable);
     EXPECT_FALSE(fresh->B[0]->interactable);
     EXPECT_EQ(fresh->B[0]->refusal, "碎片不足，还差" + std::to_string(second) + "枚");
