@@ -55,7 +55,7 @@ void GodWeaponLottery::Update() {
         } else if (nextTurn_ <= 0 && bag->GWBTotal > 0) {
             // Through the weapons in bag order, so the reveal draws nothing from the random generator.
             turning_ = turning_ % bag->GWBTotal + 1;
-            ShowWeapon(turning_, multiple_);
+            ShowWeapon(turning_, multiple_, false);
             const float done = 1 - RevealLeft / RevealSeconds;
             nextTurn_ = kFirstTurn + kSlowing * done * done;
         }
@@ -102,10 +102,11 @@ void GodWeaponLottery::DoLottery(int Multiple) {
 
 // ---- Helpers
 
-void GodWeaponLottery::ShowWeapon(int id, int multiple) {
+void GodWeaponLottery::ShowWeapon(int id, int multiple, bool won) {
     GodWeaponBagManager* bag = Manager();
     if (!bag || id < 1 || id > bag->GWBTotal) return;
-    SetLine(T, kWon, kWonLabel + bag->GWB[id].Name + kTimes + NumberText::Int(multiple));
+    // While it turns, the line names each weapon passing by; the congratulation waits for the end.
+    SetLine(T, kWon, (won ? kWonLabel : "\n") + bag->GWB[id].Name + kTimes + NumberText::Int(multiple));
     if (Picture) {
         Picture->sprite = bag->GWB[id].Spr;
         Picture->color.a = 1;

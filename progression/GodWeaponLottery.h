@@ -39,7 +39,7 @@ class GodWeaponLottery : public Component {
 
   private:
     GodWeaponBagManager* Manager();  // a click can come before the first frame
-    void ShowWeapon(int id, int multiple);
+    void ShowWeapon(int id, int multiple, bool won = true);
     void ShowButtons(const GodWeaponBagManager& bag);
 
     int drawn_ = 0, multiple_ = 0;   // the draw being revealed
