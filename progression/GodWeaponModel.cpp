@@ -21,7 +21,6 @@ const char* const kXLabel = "X=";
 const char* const kFragmentsShortPrefix = "碎片不足，还差";
 const char* const kFragmentsShortSuffix = "枚";
 constexpr int kXDecimals = 2;
-const char kXMark = 'X';  // where a description names the effect's strength
 
 enum Line { kName, kIntro, kStar, kAmount, kNeed, kX };
 enum Picture { kPicture = 0, kNeverObtainedCover = 1 };
@@ -111,10 +110,7 @@ void GodWeaponModel::ShowValues() {
     shown.Star = std::max(shown.Star, 1);
     const float x = shown.FinalX();
     SetLine(T, kX, kXLabel + NumberText::Fixed(x, kXDecimals) + (MyGodWeapon.Star < 1 ? FirstStarText : ""));
-    std::string intro = MyGodWeapon.Intro;
-    for (std::size_t at = intro.find(kXMark); at != std::string::npos; at = intro.find(kXMark, at + 1))
-        intro.replace(at, 1, NumberText::General(x));
-    SetLine(T, kIntro, intro);
+    SetLine(T, kIntro, IntroWithX(MyGodWeapon.Intro, x));
 }
 
 void GodWeaponModel::ShowButtons() {

@@ -37,7 +37,7 @@ class GodWeaponScreensTest : public GodWeaponFixture {
 TEST_F(GodWeaponScreensTest, WeaponScreenShowsTheEquippedWeapon) {
     WriteSave(
         "GodWeaponData",
-        "<GodWeaponData>\n  <GodWeapon Name=\"魂镰\" Intro=\"收割\" X=\"4\" Star=\"1\" Damage=\"10\" "
+        "<GodWeaponData>\n  <GodWeapon Name=\"魂镰\" Intro=\"每秒收割X点\" X=\"4\" Star=\"1\" Damage=\"10\" "
         "Defense=\"2\" "
         "Health=\"100\" ImmuneRate=\"0.1\" DoubleAmount=\"1.5\" DoubleRate=\"0.2\"/>\n</GodWeaponData>\n");
     ASSERT_TRUE(game.Load("GodWeapon"));
@@ -47,7 +47,7 @@ TEST_F(GodWeaponScreensTest, WeaponScreenShowsTheEquippedWeapon) {
     std::vector<std::string> shown;
     for (const Ref<Text>& t : screen->T) shown.push_back(t->text);
     const std::vector<std::string> want = {
-        "魂镰",           "收割",           "攻击:10.00",      "防御:2.00",   "生命:100.00",
+        "魂镰",           "每秒收割4点",           "攻击:10.00",      "防御:2.00",   "生命:100.00",
         "免疫几率:10.0%", "爆伤几率:20.0%", "爆伤倍率:150.0%", "战斗力:667.5"};
     EXPECT_EQ(shown, want);
     ASSERT_TRUE(screen->I);
