@@ -101,7 +101,7 @@ TEST(ScreenContrast, TheStyleTablesRunTimeColoursReadOnItsSurfaces) {
         for (const auto& i : inks)
             EXPECT_GE(ContrastRatio(i.color, s.color), kReadableContrast) << i.name << " on " << s.name;
     for (const auto& b : buttons) EXPECT_GE(ContrastRatio(Color::White(), b.color), kReadableContrast) << b.name;
-    // Bad news is the design's pure red: it reads only on the dark plate put under it.
+    // Bad news is pure red: it reads only on the dark plate put under it.
     EXPECT_GE(ContrastRatio(Color::Red(), PlateFor(Color::Red())), kReadableContrast);
 }
 
