@@ -13,6 +13,7 @@
 #include "foundation/OpenType.h"
 #include "foundation/ResumeCountdown.h"
 #include "foundation/Scenery.h"
+#include "foundation/SettingsPanel.h"
 #include "foundation/StartGame.h"
 #include "foundation/TextReader.h"
 #include "foundation/TurnDust.h"
@@ -39,6 +40,7 @@ void RegisterFoundation(ComponentRegistry& registry) {
     registry.Register<TextReader>("TextReader");
     registry.Register<CameraControl>("CameraControl");
     registry.Register<AudioPlayer>("AudioPlayer");
+    registry.Register<SettingsPanel>("SettingsPanel");
     registry.Register<Achievement>("Achievement");
     registry.Register<VersionReader>("VersionReader");
 }

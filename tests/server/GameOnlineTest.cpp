@@ -193,7 +193,7 @@ TEST_F(GameOnlineTest, AMinorIsRefusedByTheServersClockAndCounterWhateverTheDevi
     ASSERT_EQ(game.Finish(), 0) << game.Log();
     const std::string output = game.Log();
     // Outside the server's allowed hours it is those; inside them, the hour the server counted.
-    static const std::regex refused("根据防沉迷规定,(当前不是未成年人可以游戏的时段|你今天的游戏时间已用完,请明天再来)。未成年人可游戏时间:");
+    static const std::regex refused("根据防沉迷规定，(当前不是未成年人可以游戏的时段|你今天的游戏时间已用完，请明天再来)。未成年人可游戏时间:");
     EXPECT_EQ(std::distance(std::sregex_iterator(output.begin(), output.end(), refused), std::sregex_iterator()), 2) << output;
     EXPECT_EQ(output.find("scene StartGameScene"), std::string::npos) << output;
 
@@ -210,7 +210,7 @@ TEST_F(GameOnlineTest, ARealNameThatCannotReachTheServerIsRefusedWithAMessageAnd
     server.Stop();  // unreachable from now on
     game.Send(kRealName + "get Canvas/RealNameForm/Panel/Problem Text.text\nscene\necho offline\n");
     ASSERT_TRUE(WaitFor([&] { return game.Log().find("offline\n") != std::string::npos; })) << game.Log();
-    EXPECT_NE(game.Log().find("认证结果未能提交:无法连接服务器,请重试"), std::string::npos) << game.Log();
+    EXPECT_NE(game.Log().find("认证结果未能提交：无法连接服务器，请重试"), std::string::npos) << game.Log();
     EXPECT_EQ(game.Log().find("scene StartGameScene"), std::string::npos) << game.Log();
 
     server.Restart();
