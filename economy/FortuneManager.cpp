@@ -72,12 +72,6 @@ bool FortuneManager::Buy(int Amount) {
     return Write(Fortune - Amount, Total);
 }
 
-bool FortuneManager::Refund(int Amount) {
-    if (Amount <= 0) return true;
-    const std::int64_t held = std::min<std::int64_t>(std::int64_t{Fortune} + Amount, INT_MAX);
-    return Write(static_cast<int>(held), Total);
-}
-
 void FortuneManager::CheckAchieve() {
     if (!MyAc) return;
     for (const Tier& t : kTiers)
@@ -95,7 +89,7 @@ void FortuneManager::Load() {
     xml = store.Open(kDocument);
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
-    if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();
     Fortune = 0;
     Total = 0;
     const char* element = kRoot;
@@ -106,7 +100,7 @@ void FortuneManager::Load() {
             if (Named(node, kTotalElement)) Total = ReadInt64(xml, node, "Amount");
         }
     } catch (const SaveFormatError& e) {
-        store.Refuse(xml, element, e.what());
+        if (store.Refuse(xml, element, e.what())) return Load();
     }
     if (Fortune < 0) {
         Log::Write(kLogPrefix + std::string("Fortune ") + NumberText::Int(Fortune) + " is negative; 0 is used");

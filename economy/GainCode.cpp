@@ -82,15 +82,7 @@ void GainCode::CheckCode() {
     } else if (const std::string why = Refusal(id); !why.empty()) {
         Log::Write(kLogPrefix + "code " + NumberText::Int(id) + " not redeemed now: " + why);
         if (popup) popup->Refused(why);
-    } else if (!MarkUsed(id, true)) {
-        // Spent on disk first: a code whose mark did not stick must not grant, or it would
-        // grant again next time.
-        if (popup) popup->Refused(kCannotSave);
-    } else if (!Grant(id)) {
-        // Nothing was granted after all: the code goes back to unused for a later try.
-        if (!MarkUsed(id, false))
-            Log::Write(kLogPrefix + "code " + NumberText::Int(id) + " granted nothing but stays marked used: " +
-                       "the disk refused the second save too");
+    } else if (!Redeem(id)) {
         if (popup) popup->Refused(kCannotSave);
     } else if (popup) {
         popup->Gain(RewardType[id], RewardValue[id], this);
@@ -113,7 +105,7 @@ void GainCode::Load() {
     xml = store.Open(kDocument);
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
-    if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();
     ListBound codes(xml.path, "codes", kCapacity - 1);
     for (const pugi::xml_node& node : xmlNodeList) {
         if (std::strcmp(node.name(), kCodeElement) != 0) continue;
@@ -152,19 +144,14 @@ bool GainCode::Grant(int id) {
     return true;
 }
 
-bool GainCode::MarkUsed(int id, bool used) {
-    pugi::xml_node element = elements_[id];
-    const std::string before = ReadText(element, "Used");
-    const bool hadAttribute = static_cast<bool>(element.attribute("Used"));
-    WriteText(element, "Used", used ? kUsedText : kNotUsed);
-    if (!SaveStore::Current().Save(xml)) {
-        if (hadAttribute)
-            WriteText(element, "Used", before);
-        else
-            element.remove_attribute("Used");
-        return false;
-    }
-    CodeUsed[id] = used;
+// The reward and the code's mark are one change: a crash between their saves can neither
+// lose what the code gives nor let it give twice.
+bool GainCode::Redeem(int id) {
+    SaveStore::Transaction change(SaveStore::Current());
+    if (!Grant(id)) return false;
+    WriteText(elements_[id], "Used", kUsedText);
+    if (!SaveStore::Current().Save(xml) || !change.Commit()) return false;
+    CodeUsed[id] = true;
     return true;
 }
 

@@ -61,7 +61,7 @@ private:
     // The check and the grant by the code's own kinds; refusal text when it cannot be granted.
     std::string Refusal(int id);
     bool Grant(int id);
-    bool MarkUsed(int id, bool used);              // writes and saves; restores on failure
+    bool Redeem(int id);                           // grants and marks used as one change
 };
 
 }  // namespace fw

@@ -161,11 +161,12 @@ void EffectManager::LoadEffects() {
         try {
             amount = ReadInt(xml, child, "Amount");
         } catch (const SaveFormatError& e) {
-            SaveStore::Current().Refuse(xml, child.name(), e.what());
+            if (SaveStore::Current().Refuse(xml, child.name(), e.what())) return LoadEffects();
             break;
         }
         if (amount < 0) {
-            SaveStore::Current().Refuse(xml, child.name(), "Amount " + NumberText::Int(amount) + " is below zero");
+            if (SaveStore::Current().Refuse(xml, child.name(), "Amount " + NumberText::Int(amount) + " is below zero"))
+                return LoadEffects();
             break;
         }
         Effect& e = buff ? BE[++total] : DE[++total];

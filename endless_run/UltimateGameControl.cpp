@@ -315,7 +315,7 @@ void UltimateGameControl::LoadSavedStat() {
     for (const pugi::xml_node& stat : xmlNodeList) {
         if (std::string_view(stat.name()) != kStatElement) continue;
         // Everything is checked before anything is taken: a corrupt figure starts the run from
-        // its defaults and the file stays as it is for the player to recover.
+        // its defaults, the file is kept as a dated copy, and the run's progress is saved again.
         const std::string score = ReadText(stat, "Score"), rate = ReadText(stat, "MultipleRate");
         const std::string fuel = ReadText(stat, "Fuel"), speed = ReadText(stat, "MoveSpeed");
         std::string problem;
@@ -329,7 +329,8 @@ void UltimateGameControl::LoadSavedStat() {
             problem = e.what();
         }
         if (!problem.empty()) {
-            SaveStore::Current().Refuse(xml, kStatElement, problem + "; the run starts from its defaults");
+            if (SaveStore::Current().Refuse(xml, kStatElement, problem + "; the run starts from its defaults"))
+                return LoadSavedStat();
             return;
         }
         // Leading zeros would read as a smaller display than the number is.

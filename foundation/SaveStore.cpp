@@ -539,6 +539,11 @@ bool SaveStore::Refuse(SaveDocument& document, std::string_view element, std::st
     return false;
 }
 
+void SaveStore::RefuseWrites(SaveDocument& document, std::string_view reason) {
+    Log::Write(FileOf(document) + ": " + std::string(reason) + kKeptAsItIs);
+    refused_.insert(document.name);
+}
+
 bool SaveStore::IsRefused(const std::string& name) const {
     return refused_.contains(name);
 }

@@ -74,6 +74,10 @@ public:
     // set aside (or that is its default already) is refused instead: false, and every later
     // Save of it fails until the next scene. The copy refused is never saved again either way.
     bool Refuse(SaveDocument& document, std::string_view element, std::string_view reason);
+    // The document is fine but the owner cannot write it truthfully this scene (a table of the
+    // game's own is broken): logged, the file stays in place, and every Save fails until the
+    // next scene.
+    void RefuseWrites(SaveDocument& document, std::string_view reason);
     bool IsRefused(const std::string& name) const;
     void ForgetRefusals();
     // The copies set aside since the last call, for telling the player once.

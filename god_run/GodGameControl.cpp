@@ -5,6 +5,7 @@
 
 #include "classic_run/TapMarker.h"
 #include "foundation/FloatingText.h"
+#include "foundation/SaveStore.h"
 #include "god_run/GodFail.h"
 #include "god_run/GodWeaponControl.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -126,6 +127,9 @@ void GodGameControl::EndGame() {
     runTexts_.clear();
     ShowDisplay();
 
+    // The chances and the experience of the run are one change: a crash between their saves
+    // never grants one without the other.
+    SaveStore::Transaction change(SaveStore::Current());
     const int chances = ChancesFor(GR->Kill, !GR->Campaign.empty());
     if (GWBM)
         GWBM->AlterChances(chances);
@@ -143,6 +147,7 @@ void GodGameControl::EndGame() {
         EM->AddExp(GR->Exp);
     else
         Log::Write("GodGameControl: no ExpManager; the experience is not granted");
+    if (!change.Commit()) Log::Write("GodGameControl: the run's chances and experience could not be saved");
 }
 
 void GodGameControl::StopGame() {

@@ -75,8 +75,8 @@ void DecorationManager::Awake() {
             if (Named(node, kChooseElement)) LoadChoose(node);
         }
     } catch (const SaveFormatError& e) {
-        // What loaded before the bad element stays; the file is kept for the player to recover.
-        SaveStore::Current().Refuse(xml, element, e.what());
+        // The file is kept for the player as a dated copy; play goes on from the default.
+        if (SaveStore::Current().Refuse(xml, element, e.what())) Awake();
     }
 }
 

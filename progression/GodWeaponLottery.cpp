@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/SaveStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -63,9 +64,16 @@ void GodWeaponLottery::DoLottery(int Multiple) {
         return;
     }
     const int id = Random::Range(1, bag->GWBTotal + 1);
-    SetLine(T, kWon, kWonLabel + bag->GWB[id].Name + kTimes + NumberText::Int(Multiple));
+    // The chances spent and the fragments won are one change, or a crash between the two saves
+    // would take the draws and give nothing.
+    SaveStore::Transaction change(SaveStore::Current());
     bag->AlterChances(-Multiple);
     bag->Gain(id, Multiple);
+    if (!change.Commit()) {
+        Log::Write("GodWeaponLottery: the draw could not be saved; nothing is drawn");
+        return;
+    }
+    SetLine(T, kWon, kWonLabel + bag->GWB[id].Name + kTimes + NumberText::Int(Multiple));
     SoundEffects::Play("Lottery");
 }
 

@@ -187,7 +187,10 @@ void GodWeaponManager::LoadGods() {
             god.Spr = kGodSpritePrefix + Campaign + "/" + index;
             G[++GodTotal] = std::move(god);
         } catch (const SaveFormatError& e) {
-            store.Refuse(xml, node.name(), e.what());
+            if (store.Refuse(xml, node.name(), e.what())) {
+                GodTotal = 0;
+                return LoadGods();
+            }
             break;
         }
     }
@@ -203,7 +206,7 @@ void GodWeaponManager::LoadWeapon() {
     xmlNodeList = xml.Children(kWeaponDocument);
     // Refused for the scene like a bad value: every later Upgrade reopens the file, and a box
     // opened into a weapon that can never be saved would be spent for nothing.
-    if (parsed && !xml.readable) store.Refuse(xml, kWeaponDocument, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kWeaponDocument, "no root element")) return LoadWeapon();
     for (const pugi::xml_node& node : xmlNodeList) {
         if (!Named(node, kWeaponElement)) continue;
         // Read whole or not at all: a bad value leaves the weapon as it was before this element.
@@ -229,7 +232,7 @@ void GodWeaponManager::LoadWeapon() {
             w.Spr = kWeaponSpritePrefix + w.Name;
             GW = std::move(w);
         } catch (const SaveFormatError& e) {
-            store.Refuse(xml, node.name(), e.what());
+            if (store.Refuse(xml, node.name(), e.what())) return LoadWeapon();
             break;
         }
     }
