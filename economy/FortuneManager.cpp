@@ -87,6 +87,7 @@ bool FortuneManager::CanSave() const {
 void FortuneManager::Load() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();

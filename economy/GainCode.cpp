@@ -103,6 +103,7 @@ void GainCode::Load() {
     TotalCode = 0;
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();

@@ -382,9 +382,10 @@ void SaveStore::Hold(const SaveDocument& document, std::string bytes) {
     for (Held& held : held_)
         if (held.name == document.name) {
             held.bytes = std::move(bytes);
+            if (document.reload) held.reload = document.reload;
             return;
         }
-    held_.push_back({document.name, std::move(bytes)});
+    held_.push_back({document.name, std::move(bytes), document.reload});
 }
 
 SaveStore::Transaction::Transaction(SaveStore& store) : store_(store) {
@@ -415,36 +416,73 @@ bool SaveStore::End(bool commit) {
     held_.clear();
     std::string names;
     for (const Held& h : held) names += (names.empty() ? "" : ", ") + h.name;
-    // The owners hold in memory what was not written: until the next scene reads the files
-    // again, none of these documents may be saved from those copies.
-    auto refuseHeld = [&](const std::string& why) {
-        for (const Held& h : held) refused_.insert(h.name);
-        Log::Write("save store: " + names + ": not saved: " + why + "; refused until the next scene");
+    // The owners hold in memory what was not written: each reads its document again, and one
+    // that cannot is refused until the next scene reads the files afresh.
+    auto undo = [&](const std::string& why) {
+        std::vector<std::function<void()>> reloads;
+        for (Held& h : held) {
+            if (h.reload)
+                reloads.push_back(std::move(h.reload));
+            else
+                refused_.insert(h.name);
+        }
+        Log::Write("save store: " + names + ": not saved: " + why + "; the change did not happen");
+        for (const auto& reload : reloads) reload();
         return false;
     };
     if (held.empty()) return !abandoned_;
-    if (abandoned_) return refuseHeld("the change was abandoned");
+    if (abandoned_) return undo("the change was abandoned");
 
     if (held.size() == 1) {
         const Held& only = held.front();
         if (journaled_.contains(only.name) && !CompleteJournal())
-            return refuseHeld("an earlier change is journaled and not completed yet");
+            return undo("an earlier change is journaled and not completed yet");
         // One rename is atomic on its own: no journal needed.
-        if (!WriteWhole(*files_, PathOf(only.name), only.bytes)) return refuseHeld("the write failed");
+        if (!WriteWhole(*files_, PathOf(only.name), only.bytes)) return undo("the write failed");
         return true;
     }
     // One journal at a time: an older one still pending is completed first, or lost.
     if (!journaled_.empty() && !CompleteJournal())
-        return refuseHeld("an earlier change is journaled and not completed yet");
+        return undo("an earlier change is journaled and not completed yet");
+    // What each file holds now, to put back if a write fails while this process still runs.
+    std::vector<std::optional<std::string>> before;
+    for (const Held& h : held) {
+        std::string bytes;
+        const FileStatus read = files_->ReadAll(PathOf(h.name), bytes);
+        if (!read && read.err != ENOENT) return undo(read.error);
+        before.push_back(read ? std::optional<std::string>(std::move(bytes)) : std::nullopt);
+    }
     std::vector<std::pair<std::string, std::string>> writes;
     for (const Held& h : held) writes.emplace_back(h.name, h.bytes);
     const std::string journal = JournalText(writes);
-    if (ReadJournal(journal) != writes) return refuseHeld("the journal would not read back");
-    if (!WriteWhole(*files_, JournalPath(), journal)) return refuseHeld("the journal could not be written");
-    // From here the change stands: what fails below is completed when the store next opens.
+    if (ReadJournal(journal) != writes) return undo("the journal would not read back");
+    if (!WriteWhole(*files_, JournalPath(), journal)) return undo("the journal could not be written");
     for (const Held& h : held) journaled_.insert(h.name);
-    if (!CompleteJournal())
+
+    std::size_t written = 0;
+    while (written < held.size() && WriteWhole(*files_, PathOf(held[written].name), held[written].bytes)) ++written;
+    if (written < held.size()) {
+        // The disk refused one: the files written so far get their old text back and the
+        // journal goes, so the change did not happen. If that fails too, the journal stays
+        // and the change completes when the store next opens.
+        bool restored = true;
+        for (std::size_t k = 0; k <= written && k < held.size(); ++k) {
+            const std::string path = PathOf(held[k].name);
+            if (before[k])
+                restored = WriteWhole(*files_, path, *before[k]) && restored;
+            else if (files_->Exists(path))
+                restored = static_cast<bool>(files_->Remove(path)) && restored;
+        }
+        if (restored && files_->Remove(JournalPath())) {
+            files_->SyncDirectory(FolderOf(JournalPath()));
+            journaled_.clear();
+            return undo("a write failed");
+        }
         Log::Write("save store: " + names + ": journaled; the files are completed when the store next opens");
+        return true;
+    }
+    if (!CompleteJournal())
+        Log::Write("save store: " + names + ": written; the journal goes when the store next opens");
     return true;
 }
 

@@ -32,6 +32,10 @@ struct SaveDocument {
     std::string error;         // why not readable
     bool created = false;      // made from the default by this Open: nothing of the player's in it
     int asideCount = 0;        // how often the store had set this document aside when it was opened
+    // Set by the owner: reads this document and all it derives from it again. A transaction
+    // that did not reach the disk calls it, so the owner's memory agrees with the file again;
+    // a document without one is refused until the next scene instead.
+    std::function<void()> reload;
 
     // The root element of that name, or an empty node (and readable = false) when it is missing.
     // The document cannot reach its store, so refusing later saves is the owner's call: Refuse.
@@ -119,6 +123,7 @@ private:
     struct Held {
         std::string name;
         std::string bytes;
+        std::function<void()> reload;
     };
     std::string dataDir_;
     ResourceText resources_;

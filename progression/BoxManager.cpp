@@ -328,6 +328,7 @@ void BoxManager::LoadStat() {
 
 void BoxManager::LoadBoxes() {
     xml = SaveStore::Current().Open(kDocument);
+    xml.reload = [this] { Awake(); };
     xmlNodeList = xml.Children(kRoot);
     boxElements_.clear();
     if (!xml.readable) {

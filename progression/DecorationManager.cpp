@@ -60,6 +60,7 @@ void DecorationManager::Awake() {
     TypeTotal = 0;
 
     xml = SaveStore::Current().Open(kDocument);
+    xml.reload = [this] { Awake(); };
     xmlNodeList = xml.Children(kRoot);
     if (!xml.readable) {
         Log::Write(kLogPrefix + std::string("no decorations loaded: ") + xml.error);

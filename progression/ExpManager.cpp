@@ -160,6 +160,7 @@ void ExpManager::Describe(Fields<ExpManager>& f) {
 void ExpManager::Load() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;  // a file that does not parse is logged and refused by the store
     xmlNodeList = xml.Children(kRoot);
     if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();

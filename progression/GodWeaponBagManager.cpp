@@ -188,6 +188,10 @@ void GodWeaponBagManager::LoadTable() {
 void GodWeaponBagManager::LoadBag() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kBagDocument);
+    xml.reload = [this] {
+        loaded_ = false;
+        Load();
+    };
     xmlNodeList = xml.Children(kBagDocument);
     int beyond = 0;
     for (const pugi::xml_node& node : xmlNodeList) {

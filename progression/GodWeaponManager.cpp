@@ -121,6 +121,7 @@ void GodWeaponManager::Upgrade(float A1, float A2, float A3, float A4, float A5,
         v = 0;
     }
     xml = SaveStore::Current().Open(kWeaponDocument);
+    xml.reload = [this] { LoadWeapon(); };
     xmlNodeList = xml.Children(kWeaponDocument);
 
     Add(GW.Damage, a[0]);
@@ -139,6 +140,7 @@ void GodWeaponManager::Upgrade(float A1, float A2, float A3, float A4, float A5,
 
 void GodWeaponManager::ChangeGodWeapon(const GodWeaponBag& GWB) {
     xml = SaveStore::Current().Open(kWeaponDocument);
+    xml.reload = [this] { LoadWeapon(); };
     xmlNodeList = xml.Children(kWeaponDocument);
 
     // The picture keeps the old name's until the next loading.
@@ -202,6 +204,7 @@ void GodWeaponManager::LoadGods() {
 void GodWeaponManager::LoadWeapon() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kWeaponDocument);
+    xml.reload = [this] { LoadWeapon(); };
     const bool parsed = xml.readable;  // a file that does not parse is logged and refused by the store
     xmlNodeList = xml.Children(kWeaponDocument);
     // Refused for the scene like a bad value: every later Upgrade reopens the file, and a box
