@@ -149,7 +149,10 @@ void EffectManager::LoadCatalogue() {
 void EffectManager::LoadEffects() {
     TotalBuffEffect = TotalDebuffEffect = 0;
     xml = SaveStore::Current().Open(kDocument);
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kDocument);
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kDocument, "no root element"))
+        return LoadEffects();
     ListBound buffs(xml.path, "buffs", kEffects - 1), debuffs(xml.path, "debuffs", kEffects - 1);
     for (const pugi::xml_node& child : xmlNodeList) {
         const std::string_view name = child.name();

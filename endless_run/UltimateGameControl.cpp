@@ -311,7 +311,10 @@ void UltimateGameControl::LoadDecorations() {
 
 void UltimateGameControl::LoadSavedStat() {
     xml = SaveStore::Current().Open(kDocument);
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kDocument);
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kDocument, "no root element"))
+        return LoadSavedStat();
     for (const pugi::xml_node& stat : xmlNodeList) {
         if (std::string_view(stat.name()) != kStatElement) continue;
         // Everything is checked before anything is taken: a corrupt figure starts the run from

@@ -355,14 +355,17 @@ bool SaveStore::Save(SaveDocument& document) {
         reason = "refused earlier; the file is kept as it is";
     else if (document.asideCount != asideCount_[document.name])
         reason = "this copy was read before the file was set aside";
+    // A change that cannot write one of its documents must not write the others.
     if (!reason.empty()) {
         Log::Write(file + ": not saved: " + reason);
+        if (depth_ > 0) abandoned_ = true;
         return false;
     }
     std::string bytes = Serialise(document.xml);
     // Never write what the next Open would refuse (a control character typed into a text, say).
     if (auto bad = NotWellFormed(bytes)) {
         Log::Write(file + ": not saved: the text written would be " + *bad);
+        if (depth_ > 0) abandoned_ = true;
         return false;
     }
     if (depth_ > 0) {

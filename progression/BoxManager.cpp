@@ -329,8 +329,10 @@ void BoxManager::LoadStat() {
 void BoxManager::LoadBoxes() {
     xml = SaveStore::Current().Open(kDocument);
     xml.reload = [this] { Awake(); };
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
     boxElements_.clear();
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kRoot, "no root element")) return LoadBoxes();
     if (!xml.readable) {
         Log::Write(kLogPrefix + std::string("no box slots: ") + xml.error);
         return;

@@ -61,7 +61,9 @@ void DecorationManager::Awake() {
 
     xml = SaveStore::Current().Open(kDocument);
     xml.reload = [this] { Awake(); };
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kRoot, "no root element")) return Awake();
     if (!xml.readable) {
         Log::Write(kLogPrefix + std::string("no decorations loaded: ") + xml.error);
         return;

@@ -206,7 +206,7 @@ void ExpManager::Load() {
 void ExpManager::CapLevel() {
     if (!GWBM || Level <= MaxLevel) return;
     GWBM->Load();
-    if (!GWBM->xml.readable) {
+    if (!GWBM->CanSave()) {
         Log::Write(kLogPrefix + std::string("the weapon bag cannot be written; level ") +
                    NumberText::Int(Level) + " stays until it can take its lottery chances");
         return;

@@ -192,7 +192,9 @@ void GodWeaponBagManager::LoadBag() {
         loaded_ = false;
         Load();
     };
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kBagDocument);
+    if (parsed && !xml.readable && store.Refuse(xml, kBagDocument, "no root element")) return LoadBag();
     int beyond = 0;
     for (const pugi::xml_node& node : xmlNodeList) {
         try {

@@ -166,7 +166,9 @@ std::string GodWeaponManager::GodDocument() const {
 void GodWeaponManager::LoadGods() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(GodDocument());
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kGodRoot);
+    if (parsed && !xml.readable && store.Refuse(xml, kGodRoot, "no root element")) return LoadGods();
     int beyond = 0;
     for (const pugi::xml_node& node : xmlNodeList) {
         if (!Named(node, kGodElement)) continue;

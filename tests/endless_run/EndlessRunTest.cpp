@@ -134,7 +134,7 @@ TEST(EndlessRun, ThePausePanelsHomeButtonEndsTheRunWithItsCutAndGoesBackToTheSta
         << saved;
 }
 
-TEST(EndlessRun, ACorruptScoreStartsFromTheDefaultsAndKeepsTheFile) {
+TEST(EndlessRun, ACorruptScoreIsKeptBesideAndTheRunsAfterItAreSaved) {
     const char* corrupt[] = {
         R"(<UltimateData><Stat Score="1.000000E+07" MultipleRate="" Fuel="" MoveSpeed=""/></UltimateData>)",
         R"(<UltimateData><Stat Score="123" MultipleRate="12a" Fuel="" MoveSpeed=""/></UltimateData>)",
@@ -147,8 +147,10 @@ TEST(EndlessRun, ACorruptScoreStartsFromTheDefaultsAndKeepsTheFile) {
         EXPECT_EQ(Controller().Score.Value.size(), 11u) << text;  // the start score, one frame on
         EXPECT_GT(Controller().Fuel, 9) << text;
         Controller().Fuel = 0;
-        t.Step();  // the end saves, or would
-        EXPECT_EQ(ReadFile(t.DataFile("UltimateData")), text);
+        t.Step();  // the end saves
+        EXPECT_EQ(t.SetAsideCopies("UltimateData"), std::vector<std::string>{text}) << "kept byte for byte";
+        EXPECT_NE(ReadFile(t.DataFile("UltimateData")).find("Fuel=\"10\""), std::string::npos)
+            << "the end of this run is the new save";
     }
 }
 
@@ -190,17 +192,17 @@ TEST(EndlessRun, StackedEffectsChangeTheRunAndHoldAtZero) {
     EXPECT_EQ(Controller().MoveSpeedPerClick, 0);
 }
 
-TEST(EndlessRun, EffectDocumentFaultsAreRefusedNotThrown) {
+TEST(EndlessRun, EffectDocumentFaultsAreKeptBesideNotThrown) {
     {
         TestEngine t;
         const std::string bad = R"(<EffectData><Buff Name="梅尔罗斯の第一书" Amount="2"/><Debuff Name="盲目吃鱼" Amount="many"/></EffectData>)";
         WriteFile(t.DataFile("EffectData"), bad);
         StartRun(t);
         auto* em = SceneLookup<EffectManager>("EffectManager");
-        EXPECT_EQ(em->TotalBuffEffect, 1);
-        EXPECT_EQ(em->TotalDebuffEffect, 0);
+        EXPECT_EQ(t.SetAsideCopies("EffectData"), std::vector<std::string>{bad});
+        for (int i = 1; i <= em->TotalBuffEffect; ++i) EXPECT_EQ(em->BE[i].Amount, 0) << "the default stacks";
         em->SaveData();
-        EXPECT_EQ(ReadFile(t.DataFile("EffectData")), bad);
+        EXPECT_NE(ReadFile(t.DataFile("EffectData")), bad);
     }
     TestEngine t;
     std::string many = "<EffectData>";

@@ -111,9 +111,21 @@ TEST(Battle, ALostRunLeavesTheManagersWeaponWholeSoItsPowerIsTheRealOne) {
     EXPECT_LT(gc.MyGW.Power(), power);
 }
 
-TEST(Battle, AnEmptyOrUnreadableGodListEndsTheRunAtOnceWithNothingGranted) {
-    for (const std::string list :
-         {"<GodData/>", "<GodData><God Name=\"x\" Health=\"lots\"/></GodData>", "not xml"}) {
+TEST(Battle, AnUnreadableGodListIsKeptAndTheRunFightsTheDefaultGods) {
+    for (const std::string list : {"<GodData><God Name=\"x\" Health=\"lots\"/></GodData>", "not xml"}) {
+        SCOPED_TRACE(list);
+        test::TestEngine t;
+        test::WriteText(t.DataFile("GodData"), list);
+        ASSERT_TRUE(t.Load("GodGame"));
+        t.Step(2, kGodFrame);
+        EXPECT_TRUE(Battle().GameStatus);
+        EXPECT_NE(Battle().CurrentGod(), nullptr);
+        EXPECT_EQ(t.SetAsideCopies("GodData"), std::vector<std::string>{list});
+    }
+}
+
+TEST(Battle, AnEmptyGodListEndsTheRunAtOnceWithNothingGranted) {
+    for (const std::string list : {"<GodData/>"}) {
         SCOPED_TRACE(list);
         test::TestEngine t;
         test::WriteText(t.DataFile("GodData"), list);
