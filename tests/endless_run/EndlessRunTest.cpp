@@ -123,6 +123,8 @@ TEST(EndlessRun, ThePausePanelsHomeButtonEndsTheRunWithItsCutAndGoesBackToTheSta
     TestEngine t;
     StartRun(t);
     Controller().Score.Value = "123456789012345678";
+    Controller().Fuel = 0.29f;  // nearly spent, as a run left in its last seconds
+    Controller().MoveSpeed = 2.04f;
     Press("Canvas/Pause");
     t.Step();
     Press("Canvas/StopPic/Panel/Home");
@@ -132,6 +134,13 @@ TEST(EndlessRun, ThePausePanelsHomeButtonEndsTheRunWithItsCutAndGoesBackToTheSta
     const std::string saved = ReadFile(t.DataFile("UltimateData"));
     EXPECT_NE(saved.find("Score=\"" + UltimateGameControl::CutScore("123456789012345678") + "\""), std::string::npos)
         << saved;
+    // One leave is one end: the next run starts with fresh fuel and speed and keeps its score.
+    EXPECT_NE(saved.find("Fuel=\"10\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("MoveSpeed=\"4\""), std::string::npos) << saved;
+    StartRun(t);
+    t.Step(60);
+    EXPECT_TRUE(Controller().GameStatus) << "the run after a leave does not end at once";
+    EXPECT_EQ(Controller().Score.Value.size(), UltimateGameControl::CutScore("123456789012345678").size());
 }
 
 TEST(EndlessRun, ACorruptScoreIsKeptBesideAndTheRunsAfterItAreSaved) {
@@ -169,7 +178,16 @@ TEST(EndlessRun, TheConsoleAndSceneFilesSetTheBigNumbersOnlyFromDigitText) {
         EXPECT_EQ(f->get(gc), before) << field;
         f->set(gc, "123456789012345", ResolveContext{});
         EXPECT_EQ(f->get(gc), "123456789012345") << field;
+        // Leading zeros would make the display and the end's cut count digits that are not there.
+        f->set(gc, "00000012300000000000", ResolveContext{});
+        EXPECT_EQ(f->get(gc), "12300000000000") << field;
+        f->set(gc, "000", ResolveContext{});
+        EXPECT_EQ(f->get(gc), "0") << field;
     }
+    gc.Score.Value = "12300000000000";
+    gc.Fuel = 0;
+    t.Step();
+    EXPECT_EQ(gc.Score.ScientificText(), "1.23E1") << "1.23E4 cut once";
 }
 
 TEST(EndlessRun, StackedEffectsChangeTheRunAndHoldAtZero) {
