@@ -69,6 +69,10 @@ TEST(Battle, TheLastKillEndsTheRunInTheSameFrameBeforeTheLossChecks) {
     EXPECT_EQ(Time::TimeScale(), 0);
     EXPECT_EQ(gc.GR->Kill, 2);
     EXPECT_EQ(gc.CurrentGod(), nullptr);  // nobody left to fight, and no index past the list
+    // The god bar says so: empty, with the scene's words, not the health of a god already beaten.
+    EXPECT_FALSE(gc.ClearedText.empty());
+    EXPECT_EQ(Find("Canvas/Hud/GodBar/Value")->GetComponent<Text>()->text, gc.ClearedText);
+    EXPECT_EQ(Find("Canvas/Hud/GodBar/Fill")->GetComponent<RectTransform>()->size.x, 0);
     EXPECT_EQ(gc.GR->Exp, 30);
     EXPECT_EQ(gc.GR->AC, 0);
     EXPECT_EQ(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances, chancesBefore);
