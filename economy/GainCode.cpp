@@ -79,11 +79,12 @@ void GainCode::CheckCode() {
         if (popup) popup->Wrong();
     } else if (CodeUsed[id]) {
         if (popup) popup->Used();
-    } else if (const std::string why = Refusal(id); !why.empty()) {
+    } else if (const RewardRefusal refusal = Refusal(id); refusal != RewardRefusal::None) {
+        const std::string why = RefusalText(refusal);
         Log::Write(kLogPrefix + "code " + NumberText::Int(id) + " not redeemed now: " + why);
-        if (popup) popup->Refused(why);
+        if (popup) popup->Refused(why, Later(refusal));
     } else if (!Redeem(id)) {
-        if (popup) popup->Refused(kCannotSave);
+        if (popup) popup->Refused(kCannotSave, true);
     } else if (popup) {
         popup->Gain(RewardType[id], RewardValue[id], this);
     }
@@ -124,14 +125,21 @@ void GainCode::Load() {
     }
 }
 
-std::string GainCode::Refusal(int id) {
+RewardRefusal GainCode::Refusal(int id) {
     const Dispatch d = DispatchOf(RewardType[id], RewardValue[id]);
-    if (d.type.empty()) return RefusalText(RewardRefusal::UnknownKind);
-    if (!RM) return RefusalText(RewardRefusal::NoManager);
+    if (d.type.empty()) return RewardRefusal::UnknownKind;
+    if (!RM) return RewardRefusal::NoManager;
     std::string why;
     const RewardRefusal refusal = RM->CanReward(d.type, d.value1, d.value2, &why);
     if (refusal != RewardRefusal::None) Log::Write(kLogPrefix + "code " + NumberText::Int(id) + ": " + why);
-    return RefusalText(refusal);
+    return refusal;
+}
+
+// A decoration owned stays owned and a code's kind and value never change: only a full box
+// bar, a missing manager or a disk that refused can let the same code work later.
+bool GainCode::Later(RewardRefusal refusal) {
+    return refusal == RewardRefusal::NoFreeSlot || refusal == RewardRefusal::NoManager ||
+           refusal == RewardRefusal::CannotSave;
 }
 
 bool GainCode::Grant(int id) {

@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "economy/RewardManager.h"
 #include "foundation/SaveStore.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Template.h"
@@ -59,7 +60,8 @@ private:
 
     void Load();
     // The check and the grant by the code's own kinds; refusal text when it cannot be granted.
-    std::string Refusal(int id);
+    RewardRefusal Refusal(int id);                 // why code id cannot grant now; None when it can
+    static bool Later(RewardRefusal refusal);      // the same code may grant another time
     bool Grant(int id);
     bool Redeem(int id);                           // grants and marks used as one change
 };
