@@ -7,6 +7,7 @@
 #include "foundation/OpenPre.h"
 #include "foundation/OpenSelect.h"
 #include "foundation/OpenType.h"
+#include "foundation/SaveNotice.h"
 #include "foundation/StartGame.h"
 #include "foundation/TextReader.h"
 #include "foundation/UIController.h"
@@ -30,6 +31,7 @@ void RegisterFoundation(ComponentRegistry& registry) {
     registry.Register<AudioPlayer>("AudioPlayer");
     registry.Register<Achievement>("Achievement");
     registry.Register<VersionReader>("VersionReader");
+    registry.Register<SaveNotice>("SaveNotice");
 }
 
 }  // namespace fw

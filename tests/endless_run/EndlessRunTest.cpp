@@ -8,6 +8,8 @@
 #include "endless_run/EffectManager.h"
 #include "endless_run/UltimateAutoPlayer.h"
 #include "endless_run/UltimateGameControl.h"
+#include "foundation/SaveNotice.h"
+#include "foundation/SaveStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SoundEffects.h"
 #include "platform/ui/Widgets.h"
@@ -158,6 +160,11 @@ TEST(EndlessRun, ACorruptScoreIsKeptBesideAndTheRunsAfterItAreSaved) {
         Controller().Fuel = 0;
         t.Step();  // the end saves
         EXPECT_EQ(t.SetAsideCopies("UltimateData"), std::vector<std::string>{text}) << "kept byte for byte";
+        // The player is told once, naming the copy.
+        auto* notice = SceneLookup<SaveNotice>("SaveNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->LastShown.find("UltimateData.xml.refused-"), std::string::npos) << notice->LastShown;
+        EXPECT_TRUE(SaveStore::Current().TakeNotices().empty()) << "told once";
         EXPECT_NE(ReadFile(t.DataFile("UltimateData")).find("Fuel=\"10\""), std::string::npos)
             << "the end of this run is the new save";
     }
