@@ -61,10 +61,12 @@ bool FortuneManager::AddFortune(int Amount) {
     }
     // Held clovers stop at the int's top instead of wrapping to a negative balance.
     const std::int64_t held = std::min<std::int64_t>(std::int64_t{Fortune} + Amount, INT_MAX);
+    // The clovers and the achievements they earn are one change: an achievement never stands
+    // for clovers the save lost, nor is one lost for clovers kept.
+    SaveStore::Transaction change(SaveStore::Current());
     if (!Write(static_cast<int>(held), SaturatingAdd(Total, Amount))) return false;
-    // Reported once the gain is on disk, so an achievement never stands for clovers the save lost.
     CheckAchieve();
-    return true;
+    return change.Commit();
 }
 
 bool FortuneManager::Buy(int Amount) {

@@ -15,6 +15,9 @@
 #include "economy/ShopManager.h"
 #include "platform/engine/Resources.h"
 #include "platform/ui/Widgets.h"
+#include "classic_run/GameControl.h"
+#include "god_run/GodGameControl.h"
+#include "platform/engine/Time.h"
 #include "progression/GodWeaponLottery.h"
 #include "progression/GodWeaponManager.h"
 #include "tests/economy/EconomyFixture.h"
@@ -192,6 +195,57 @@ const Act kActs[] = {
                                gw.DoubleAmount != weapon.attribute("DoubleAmount").as_float();
          return Halves{bm->OB[1].Id == 0, upgraded ? 1 : 0};
      }},
+    {"a god run's chances and experience",
+     [](Player& p) {
+         p.Write("GodWeaponBag", Bag(0));
+         p.Write("ExpData", "<ExpData><Current Level=\"1\" Exp=\"0\"/><LevelUp BasicExp=\"1000\"/></ExpData>");
+         std::string gods = "<GodData>";
+         for (const char* name : {"甲", "乙", "丙"})
+             gods += std::string("<God Name=\"") + name + "\" Intro=\"\" Health=\"10\" MinDamage=\"1\" MaxDamage=\"1\" Exp=\"10\" Kill=\"0\"/>";
+         p.Write("GodData", gods + "</GodData>");
+     },
+     nullptr,
+     [](test::TestEngine& g) {
+         ASSERT_TRUE(g.Load("GodGame"));
+         g.Step();
+         Time::SetTimeScale(1);
+         auto* battle = SceneLookup<GodGameControl>("Canvas");
+         ASSERT_NE(battle, nullptr);
+         for (int kill = 0; kill < 3 && battle->GameStatus; ++kill) {
+             battle->MyGod.Health = 0;
+             g.Step();
+         }
+         EXPECT_FALSE(battle->GameStatus) << "the last god ends the run";
+     },
+     [](test::TestEngine&) {
+         const bool experienced = Get<ExpManager>("ExpManager")->CurExp > 0;
+         return Halves{Chances() == 1, experienced ? 1 : 0};
+     }},
+    {"a classic run's box, experience and statistics",
+     [](Player& p) {
+         p.Write("ExpData", "<ExpData><Current Level=\"1\" Exp=\"0\"/><LevelUp BasicExp=\"1000\"/></ExpData>");
+     },
+     nullptr,
+     [](test::TestEngine& g) {
+         ASSERT_TRUE(g.Load("ClassicGame"));
+         g.Step();
+         GameObject* game = g.ActiveScene().FindWithTag("GameController");
+         ASSERT_NE(game, nullptr);
+         auto* run = game->GetComponent<GameControl>();
+         ASSERT_NE(run, nullptr);
+         run->EndGame("Succeed");
+         g.Step();
+     },
+     [](test::TestEngine&) {
+         SaveDocument stat = SaveStore::Current().Open("BasicStat");
+         const bool counted = ReadText(stat.Root("BasicStat").child("GameTimes"), "Value") == "1";
+         BoxManager* bm = Get<BoxManager>("BoxManager");
+         bool boxed = false;
+         for (int i = 1; i <= bm->TotalOB; ++i) boxed = boxed || bm->OB[i].Id != 0;
+         const bool experienced = Get<ExpManager>("ExpManager")->CurExp > 0;
+         EXPECT_EQ(boxed, experienced) << "the box and the experience go together";
+         return Halves{counted, boxed && experienced ? 1 : 0};
+     }},
     {"a level capped into lottery chances",
      [](Player& p) {
          p.Write("ExpData", "<ExpData><Current Level=\"120\" Exp=\"0\"/><LevelUp BasicExp=\"10\"/></ExpData>");
@@ -210,6 +264,7 @@ TEST_P(KillTest, AKillAtEverySaveStepCompletesTheActOnceOrNotAtAll) {
     const Act& act = GetParam();
     for (int die = 1;; ++die) {
         SCOPED_TRACE(std::string(act.name) + ", killed at disk step " + std::to_string(die));
+        Log::Capture quiet;
         Player player;
         if (act.prepare) act.prepare(player);
         auto files = std::make_shared<test::DyingFileOps>(die);
