@@ -18,7 +18,9 @@
 #include "classic_run/GameControl.h"
 #include "god_run/GodGameControl.h"
 #include "platform/engine/Time.h"
+#include "progression/CreateLevelReward.h"
 #include "progression/GodWeaponLottery.h"
+#include "progression/LevelRewardModel.h"
 #include "progression/GodWeaponManager.h"
 #include "tests/economy/EconomyFixture.h"
 
@@ -194,6 +196,23 @@ const Act kActs[] = {
                                gw.DoubleRate != weapon.attribute("DoubleRate").as_float() ||
                                gw.DoubleAmount != weapon.attribute("DoubleAmount").as_float();
          return Halves{bm->OB[1].Id == 0, upgraded ? 1 : 0};
+     }},
+    {"a level reward and its decoration",
+     [](Player& p) {
+         p.Write("ExpData", "<ExpData><Current Level=\"5\" Exp=\"0\"/><LevelUp BasicExp=\"10\"/></ExpData>");
+         p.Write("LevelReward", "<LevelReward><Reward Type=\"2\" More=\"2\" Level=\"3\" Used=\"0\"/></LevelReward>");
+     },
+     nullptr,
+     [](test::TestEngine& g) {
+         GameObject* list = g.Spawn(R"(<Object name="List"><RectTransform size="0,0"/><CreateLevelReward/></Object>)");
+         g.Step();
+         ASSERT_GT(list->transform().ChildCount(), 0);
+         list->transform().GetChild(0)->gameObject().GetComponent<LevelRewardModel>()->DoGain();
+     },
+     [](test::TestEngine&) {
+         SaveDocument rewards = SaveStore::Current().Open("LevelReward");
+         const bool claimed = ReadText(rewards.Root("LevelReward").child("Reward"), "Used") == "1";
+         return Halves{claimed, Get<DecorationManager>("DecorationManager")->D[2][2].Unlock ? 1 : 0};
      }},
     {"a god run's chances and experience",
      [](Player& p) {
