@@ -12,6 +12,7 @@ packages=(
   libexpat1-dev
   fonts-wqy-microhei xvfb xauth locales
   redis-server redis-tools libhiredis-dev libboost-dev libcpp-httplib-dev libssl-dev libjemalloc-dev wrk
+  ccache dpkg-dev
 )
 
 missing=()
