@@ -7,6 +7,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 #include "app/Console.h"
 #include "app/Demo.h"
@@ -132,6 +135,21 @@ int RunWindowed(fw::Engine& engine, const Options& o) {
         }
     }
     return fw::RunWindow(engine, w);
+}
+
+// A leaderboard's 观看 opens the replay in a game process of its own, so the watched run's
+// rewards land in that process's throw-away data folder, never in this player's saves.
+void SpawnViewer(const std::string& self, const std::string& resources, const std::string& path) {
+    std::vector<std::string> args = {self, "--replay", path, "--resources", resources};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        fw::Log::Write("the replay viewer could not be started for " + path);
+        return;
+    }
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reaped whenever it closes
 }
 
 // forkway --replay FILE: the run at real speed, the window's keys pacing it.
@@ -293,6 +311,9 @@ int main(int argc, char** argv) {
     // ---- Window
 #ifdef FORKWAY_WITH_WINDOW
     recorder.emplace(engine);
+    engine.replayViewer = [self = std::string(argv[0]), resources = config.resourcesDir](const std::string& path) {
+        SpawnViewer(self, resources, path);
+    };
     if (!o.screenshot.empty() || fw::WindowAvailable()) return RunWindowed(engine, o);
 #endif
     std::cout << "forkway: no display is available, so here is a headless demonstration run instead\n";

@@ -45,6 +45,10 @@ std::string PlayLast(const std::string& playerId);
 std::string PlayDay(const std::string& playerId, const std::string& day);
 std::string Board(const std::string& board);
 std::string BoardNames(const std::string& board);
+std::string BoardReplays(const std::string& board);   // player → the replay of the verified best (top 100 only)
+std::string BoardVerified(const std::string& board);  // player → the value a verifier admitted
+std::string BoardVerdict(const std::string& board, const std::string& post);  // a top post's state and replay
+std::string VerifyStream();                           // posts waiting for a verifier
 std::string DataObject(const std::string& className, const std::string& id);
 std::string EventStream();
 std::string EventSeen(const std::string& playerId, const std::string& eventId);

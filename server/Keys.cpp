@@ -22,6 +22,10 @@ std::string PlayLast(const std::string& playerId) { return "play:{" + playerId +
 std::string PlayDay(const std::string& playerId, const std::string& day) { return "play:{" + playerId + "}:" + day; }
 std::string Board(const std::string& board) { return "board:{" + board + "}"; }
 std::string BoardNames(const std::string& board) { return "board:{" + board + "}:names"; }
+std::string BoardReplays(const std::string& board) { return "board:{" + board + "}:replays"; }
+std::string BoardVerified(const std::string& board) { return "board:{" + board + "}:verified"; }
+std::string BoardVerdict(const std::string& board, const std::string& post) { return "board:{" + board + "}:post:" + post; }
+std::string VerifyStream() { return "{verify}:stream"; }
 std::string DataObject(const std::string& className, const std::string& id) { return "object:" + className + ":" + id; }
 std::string EventStream() { return "{events}:stream"; }
 std::string EventSeen(const std::string& playerId, const std::string& eventId) { return "{events}:seen:" + playerId + ":" + eventId; }

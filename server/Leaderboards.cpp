@@ -5,6 +5,7 @@
 
 #include "server/Boards.h"
 #include "server/Handlers.h"
+#include "server/VerifiedBoards.h"
 
 namespace fw::server {
 namespace {
@@ -62,6 +63,7 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     if (it == body.end() || !it->is_number()) throw ApiError(400, "invalid_field", "\"value\" must be a number");
     const double value = it->get<double>();
     if (auto reason = RefuseValue(board, value)) throw ApiError(422, "invalid_value", *reason);
+    if (auto pending = co_await VerifyFirst(call, board, value, body)) co_return std::move(*pending);
     const std::string key = keys::Board(board.name);
     // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
     auto redisCall1 = call.redis.Pipeline({
@@ -107,6 +109,7 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
         entry["nickname"] = std::move(rows.elements[i + 2].text);
         entry["value"] = ParseScore(rows.elements[i + 1].text);
     }
+    co_await MarkVerified(call, board.name, answer["entries"]);
     co_return JsonResponse(200, answer);
 }
 

@@ -173,6 +173,14 @@ void Application::OpenURL(const std::string& url) {
     if (e.urlOpener) e.urlOpener(url);
 }
 
+bool Application::WatchReplay(const std::string& path) {
+    Engine& e = Engine::Current();
+    if (!e.replayViewer) return false;
+    Log::Write("watch replay: " + path);
+    e.replayViewer(path);
+    return true;
+}
+
 void Application::Quit() { Engine::Current().quitRequested = true; }
 bool Application::QuitRequested() { return Engine::Current().quitRequested; }
 

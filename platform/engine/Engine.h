@@ -77,6 +77,7 @@ public:
     const EngineConfig& Config() const { return config_; }
 
     std::function<void(const std::string& url)> urlOpener;  // set by the window front end
+    std::function<void(const std::string& path)> replayViewer;  // set by the windowed game
     bool quitRequested = false;
     FrameObserver* frameObserver = nullptr;  // not owned; null: nobody watches
 
