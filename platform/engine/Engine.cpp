@@ -89,7 +89,7 @@ bool Engine::LoadSceneNow(const std::string& name, std::vector<std::string>* err
     }
     auto next = std::make_unique<Scene>(name);
     SwitchScene(std::move(next));
-    if (frameObserver) frameObserver->SceneLoading(name);
+    if (frameObserver) frameObserver->SceneLoading(scene_->Name());  // `name` may be the old scene's, gone now
     const std::vector<GameObject*> roots = tmpl->Build(*scene_, nullptr, problems);
     for (const auto& p : problems) Log::Write(p);
     if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
