@@ -3,6 +3,7 @@
 // verifier killed holding a post loses nothing.
 #include <openssl/evp.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -191,6 +192,45 @@ TEST_F(VerifiedBoardTest, AVerifierKilledHoldingAPostLosesNothingAndNothingIsAdm
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n') - 1, 1) << "one verdict reported, the repeat skipped: " << log;
 
     EXPECT_EQ(api.Call("POST", "/v1/boards/God/posts/" + post + "/verdict", json{{"verdict", "admitted"}}, "wrong-key").status, 403);
+}
+
+// A player's game posts its run with the replay; once verified, the board shows the row's mark
+// and 观看, which fetches the run into the data folder, where it replays to the same summary.
+TEST_F(VerifiedBoardTest, TheGamePostsItsReplayAndItsVerifiedRowShowsTheMarkAndWatchFetchesTheRun) {
+    ChildProcess worker;
+    StartVerifier(worker, "worker");
+    ScratchDir device;
+    auto play = [&](const std::string& script) {
+        ChildProcess game;
+        game.Start({FORKWAY_GAME_BINARY, "--headless", "--script", "-", "--data-dir", device.Path(), "--server", server.Address(),
+                    "--resources", FORKWAY_SOURCE_DIR "/resources"},
+                   device.Path() + "/console.txt", true);
+        game.Send(script);
+        EXPECT_EQ(game.Finish(), 0) << game.Log();
+        return game.Log();
+    };
+    const std::string signIn = "load Login\nonline wait\nclick Canvas/Login\nonline wait\nstep 2\nonline wait\nstep 2\n";
+    const std::string realName =
+        "set Canvas/RealNameForm/Panel/Name InputField.text 张三\nset Canvas/RealNameForm/Panel/Id InputField.text 110105198001010016\n"
+        "click Canvas/RealNameForm/Panel/Submit\nonline wait\nstep 5\n";
+    const std::string runAndBoard = "load GodGame\nautoplay 1\nstep 2\nclick Canvas/GodFail/Panel/Rank\nonline wait\nstep 3\nonline wait\nstep 3\nonline board\n";
+
+    const std::string first = play(signIn + realName + runAndBoard);
+    ASSERT_TRUE(WaitFor([&] { return store.Command({"HLEN", "board:{God}:verified"}).integer == 1; }, std::chrono::seconds(20)))
+        << first << worker.Log();
+
+    const std::string second = play(signIn + runAndBoard + "get Canvas/RankShow/Panel/Verdict Text.text\n" +
+                                    "click Canvas/RankShow/Panel/List/RankModel/Watch\nonline wait\nstep 3\nget Canvas/RankShow/Panel/Status Text.text\n");
+    EXPECT_NE(second.find("✓ 已验证 观看"), std::string::npos) << second;
+    EXPECT_NE(second.find("回放校验通过，你的成绩排在第1名"), std::string::npos) << second;
+    EXPECT_NE(second.find("回放已下载"), std::string::npos) << second;
+
+    std::string watched;
+    for (const auto& f : std::filesystem::directory_iterator(device.Path() + "/replays"))
+        if (f.path().filename().string().starts_with("watched-God-")) watched = f.path().string();
+    ASSERT_FALSE(watched.empty()) << second;
+    const auto [rc, output] = VerifyInGame(watched);
+    EXPECT_EQ(rc, 0) << output;
 }
 
 }  // namespace
