@@ -79,7 +79,13 @@ std::string JudgeReplay(const std::string& resourcesDir, const std::string& repl
     // The game posts its 32-bit values widened: the replayed run must give exactly that value.
     if (replay->BoardValue() != value) return "value_mismatch:the replay's run is worth " + NumberText::General(static_cast<float>(replay->BoardValue())) + ", the post claims " + NumberText::General(static_cast<float>(value));
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "forkway-verify-XXXXXX").string();
+    // In memory where the system has such a folder: the replayed run's saves are synced to
+    // disk as a player's are, which would cost a verifier more than the replay itself.
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "forkway-verify-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return "unplayable:no temporary folder for the replay";
     std::string verdict;
     {
@@ -90,7 +96,6 @@ std::string JudgeReplay(const std::string& resourcesDir, const std::string& repl
         const VerifyOutcome outcome = VerifyReplay(engine, *replay);
         verdict = outcome.ok ? "" : outcome.reason;
     }
-    std::error_code ec;
     std::filesystem::remove_all(pattern, ec);
     return verdict;
 }

@@ -122,7 +122,7 @@ void CreateRankModel::RefreshVerdict() {
     const auto verdict = Services::Cloud().LatestVerdict(Type);
     line->text = !verdict                        ? ""
                  : verdict->status == "pending"  ? ReplayText("Pending")
-                 : verdict->status == "admitted" ? ReplayText("Admitted") + NumberText::Int(verdict->rank) + ReplayText("AdmittedEnd")
+                 : verdict->status == "admitted" ? ReplayText("Admitted")
                                                  : ReplayText("Refused") + ReplayText("Refusal", verdict->code);
 }
 

@@ -6,6 +6,7 @@
 // the board's own node. Posts that stay below the top 100 are taken as before.
 #include "server/VerifiedBoards.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 
@@ -40,14 +41,14 @@ return 0
 )lua");
 
 // KEYS[1] board, [2] nicknames, [3] replays, [4] verified values, [5] the post's verdict.
-// ARGV "admitted" or "refused", code, reason, "1" when lower is better, the top size.
+// ARGV "admitted" or "refused", code, reason, "1" when lower is better, the top size, now (ms).
 // Answers {status, rank}: the decision made now, or the one made before (nothing twice).
 const RedisScript kDecide(R"lua(
 local status = redis.call('HGET', KEYS[5], 'status')
 if not status then return {'unknown', -1} end
 if status ~= 'pending' then return {status, tonumber(redis.call('HGET', KEYS[5], 'rank') or '-1')} end
 if ARGV[1] ~= 'admitted' then
-  redis.call('HSET', KEYS[5], 'status', 'refused', 'code', ARGV[2], 'reason', ARGV[3])
+  redis.call('HSET', KEYS[5], 'status', 'refused', 'code', ARGV[2], 'reason', ARGV[3], 'decided_ms', ARGV[6])
   redis.call('HDEL', KEYS[5], 'replay')
   return {'refused', -1}
 end
@@ -66,10 +67,14 @@ if out[1] then
   redis.call('HDEL', KEYS[4], out[1])
 end
 local rank = redis.call(low and 'ZRANK' or 'ZREVRANK', KEYS[1], f[1]) + 1
-redis.call('HSET', KEYS[5], 'status', 'admitted', 'rank', rank)
+redis.call('HSET', KEYS[5], 'status', 'admitted', 'rank', rank, 'decided_ms', ARGV[6])
 redis.call('HDEL', KEYS[5], 'replay')
 return {'admitted', rank}
 )lua");
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 std::string ValueText(double value) {
     char text[32];
@@ -128,7 +133,8 @@ Awaitable<std::optional<HttpResponse>> VerifyFirst(ApiCall& call, const BoardRul
     const std::string post = RandomHex(16);
     const std::string verdict = keys::BoardVerdict(board.name, post);
     auto store = call.redis.Pipeline({
-        {"HSET", verdict, "status", "pending", "player", call.player.id, "nickname", call.player.nickname, "value", ValueText(value), "replay", text},
+        {"HSET", verdict, "status", "pending", "player", call.player.id, "nickname", call.player.nickname, "value", ValueText(value), "replay", text,
+         "posted_ms", std::to_string(NowMs())},
         {"EXPIRE", verdict, std::to_string(kVerdictSeconds)},
     });
     for (const auto& reply : co_await std::move(store))
@@ -153,7 +159,7 @@ Awaitable<HttpResponse> PostVerdict(ApiCall& call) {
     auto decide = call.redis.Eval(kDecide,
                                   {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardReplays(board.name),
                                    keys::BoardVerified(board.name), keys::BoardVerdict(board.name, post)},
-                                  {decision, code, reason, board.lowerIsBetter ? "1" : "0", std::to_string(call.settings.verifiedTop)});
+                                  {decision, code, reason, board.lowerIsBetter ? "1" : "0", std::to_string(call.settings.verifiedTop), std::to_string(NowMs())});
     const RedisReply reply = co_await std::move(decide);
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused the verdict: " + reply.text);
     const std::string status = reply.elements[0].text;
@@ -168,15 +174,18 @@ Awaitable<HttpResponse> GetPostVerdict(ApiCall& call) {
     const BoardRule& board = RunBoard(call.segments.at(2));
     const std::string& post = call.segments.at(4);
     if (!IsPlainName(post, 64)) throw ApiError(404, "not_found", "no such post");
-    auto read = call.redis.Command({"HMGET", keys::BoardVerdict(board.name, post), "player", "status", "code", "reason", "rank", "value"});
+    auto read = call.redis.Command({"HMGET", keys::BoardVerdict(board.name, post), "player", "status", "code", "reason", "rank", "value", "posted_ms", "decided_ms"});
     const RedisReply reply = co_await std::move(read);
-    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 6) throw RedisUnavailable("Redis refused the verdict read: " + reply.text);
+    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 8) throw RedisUnavailable("Redis refused the verdict read: " + reply.text);
     // Only the player who posted learns a post's fate; to anyone else it does not exist.
     if (reply.elements[0].text != call.player.id) throw ApiError(404, "not_found", "no such post");
     auto text = [&](size_t i) { return reply.elements[i].IsNil() ? nlohmann::json(nullptr) : nlohmann::json(reply.elements[i].text); };
     co_return JsonResponse(200, {{"board", board.name}, {"post", post}, {"status", text(1)}, {"code", text(2)}, {"reason", text(3)},
                                  {"rank", reply.elements[4].IsNil() ? nlohmann::json(nullptr) : nlohmann::json(std::stoll(reply.elements[4].text))},
-                                 {"value", std::stod(reply.elements[5].text)}});
+                                 {"value", std::stod(reply.elements[5].text)},
+                                 // How long the post waited for its verdict, as this server's clock saw it.
+                                 {"waited_ms", reply.elements[7].IsNil() ? nlohmann::json(nullptr)
+                                                                         : nlohmann::json(std::stoll(reply.elements[7].text) - std::stoll(reply.elements[6].text))}});
 }
 
 Awaitable<HttpResponse> GetReplay(ApiCall& call) {

@@ -11,6 +11,7 @@
 #include "classic_run/AutoPlayer.h"
 #include "game/RunReplay.h"
 #include "god_run/GodAutoPlayer.h"
+#include "platform/engine/Input.h"
 #include "platform/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
@@ -149,6 +150,32 @@ TEST(Replay, TheDataFolderKeepsTheLastTenAndTheBestPerBoard) {
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "not a replay");
     EXPECT_TRUE(log.Contains("best-God.fwr: kept as it is")) << testing::PrintToString(log.Lines());
+}
+
+TEST(Replay, WatchingKeepsRealTimeAndItsKeysPauseSpeedUpAndNeverReachTheRun) {
+    const ReplayFile recorded = GodBotRun();
+    test::TestEngine env;
+    ReplayPlayer player;
+    ASSERT_TRUE(player.Begin(*env.engine, recorded, nullptr));
+    InputState keys;
+    ReplayPacer pacer(player);
+    const float frame = recorded.frames[0];
+    auto advance = [&](int windowFrames) {
+        const std::size_t before = player.FrameIndex();
+        for (int i = 0; i < windowFrames; ++i) pacer.Advance(*env.engine, keys, frame);
+        return player.FrameIndex() - before;
+    };
+    EXPECT_EQ(advance(60), 60u) << "real speed: a recorded frame per frame of its length";
+    keys.QueueKeyDown("space");
+    EXPECT_EQ(advance(30), 0u) << "paused";
+    keys.QueueKeyDown("space");
+    keys.QueueKeyDown("f");
+    EXPECT_EQ(advance(30), 60u) << "twice as fast";
+    EXPECT_TRUE(env.engine->Input().TapsThisFrame().empty());
+    while (!player.Done()) pacer.Advance(*env.engine, keys, frame);
+    bool ended = false;
+    EXPECT_EQ(CurrentRunSummary(&ended), recorded.summary) << "watching plays the very run";
+    EXPECT_TRUE(ended);
 }
 
 TEST(Replay, DamagedFilesAreRefusedWithAReason) {

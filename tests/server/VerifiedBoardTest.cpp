@@ -222,7 +222,7 @@ TEST_F(VerifiedBoardTest, TheGamePostsItsReplayAndItsVerifiedRowShowsTheMarkAndW
     const std::string second = play(signIn + runAndBoard + "get Canvas/RankShow/Panel/Verdict Text.text\n" +
                                     "click Canvas/RankShow/Panel/List/RankModel/Watch\nonline wait\nstep 3\nget Canvas/RankShow/Panel/Status Text.text\n");
     EXPECT_NE(second.find("✓ 已验证 观看"), std::string::npos) << second;
-    EXPECT_NE(second.find("回放校验通过，你的成绩排在第1名"), std::string::npos) << second;
+    EXPECT_NE(second.find("回放校验通过，你的成绩已进入前100名"), std::string::npos) << second;
     EXPECT_NE(second.find("回放已下载"), std::string::npos) << second;
 
     std::string watched;
