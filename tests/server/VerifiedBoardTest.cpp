@@ -16,6 +16,8 @@ using nlohmann::json;
 
 const char* const kVerifierKey = "verified-board-test-key";
 
+std::string Resources() { return std::string(SourceDir()) + "/resources"; }
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -39,8 +41,8 @@ protected:
     ScratchDir scratch;
 
     void StartVerifier(ChildProcess& worker, const std::string& name, bool stopAfterTake = false) {
-        std::vector<std::string> argv = {FORKWAY_VERIFIER_BINARY, "--redis", redis.Url(), "--server", server.Address(), "--name", name,
-                                         "--resources", FORKWAY_SOURCE_DIR "/resources", "--claim-after-ms", "300", "--block-ms", "100"};
+        std::vector<std::string> argv = {VerifierBinary(), "--redis", redis.Url(), "--server", server.Address(), "--name", name,
+                                         "--resources", Resources(), "--claim-after-ms", "300", "--block-ms", "100"};
         if (stopAfterTake) argv.push_back("--stop-after-take");
         worker.Start(argv, scratch.Path() + "/" + name + ".log");
         ASSERT_TRUE(WaitFor([&] { return worker.Log().find("taking posts") != std::string::npos; })) << worker.Log();
@@ -50,7 +52,7 @@ protected:
     int RecordGodRun(const std::string& path, int seed) {
         ChildProcess game;
         ScratchDir device;
-        game.Start({FORKWAY_GAME_BINARY, "--headless", "--script", "-", "--data-dir", device.Path(), "--resources", FORKWAY_SOURCE_DIR "/resources"},
+        game.Start({GameBinary(), "--headless", "--script", "-", "--data-dir", device.Path(), "--resources", Resources()},
                    device.Path() + "/console.txt", true);
         game.Send("load GodGame\nautoplay " + std::to_string(seed) + "\nreplay save " + path + "\n");
         EXPECT_EQ(game.Finish(), 0) << game.Log();
@@ -63,7 +65,7 @@ protected:
     // forkway --headless --replay FILE --verify: its exit status and output.
     std::pair<int, std::string> VerifyInGame(const std::string& path) {
         ChildProcess game;
-        game.Start({FORKWAY_GAME_BINARY, "--headless", "--replay", path, "--verify", "--resources", FORKWAY_SOURCE_DIR "/resources"},
+        game.Start({GameBinary(), "--headless", "--replay", path, "--verify", "--resources", Resources()},
                    path + ".verify.txt");
         const int rc = game.Finish();
         return {rc, game.Log()};
@@ -202,8 +204,8 @@ TEST_F(VerifiedBoardTest, TheGamePostsItsReplayAndItsVerifiedRowShowsTheMarkAndW
     ScratchDir device;
     auto play = [&](const std::string& script) {
         ChildProcess game;
-        game.Start({FORKWAY_GAME_BINARY, "--headless", "--script", "-", "--data-dir", device.Path(), "--server", server.Address(),
-                    "--resources", FORKWAY_SOURCE_DIR "/resources"},
+        game.Start({GameBinary(), "--headless", "--script", "-", "--data-dir", device.Path(), "--server", server.Address(),
+                    "--resources", Resources()},
                    device.Path() + "/console.txt", true);
         game.Send(script);
         EXPECT_EQ(game.Finish(), 0) << game.Log();
