@@ -13,9 +13,9 @@ namespace fw {
 namespace {
 constexpr char kMagic[4] = {'F', 'W', 'R', 'P'};
 constexpr std::size_t kHeader = sizeof kMagic + 1 + 4;  // magic, format version, body length
-// A replay of hours is still far below this; anything larger is not one of ours.
-constexpr std::uint32_t kMaxBody = 64u << 20;
-constexpr std::size_t kMaxFrames = 10'000'000;
+// A replay of hours is still far below this; anything larger is not one of ours, and a verifier
+// must not spend its memory on it.
+constexpr std::uint32_t kMaxBody = 16u << 20;
 
 using Json = nlohmann::json;
 
@@ -57,7 +57,7 @@ std::vector<float> DecodeFrames(const Json& j) {
     for (std::size_t at = 0; at < index.size();) {
         std::uint64_t k = 0;
         if (!GetVarint(index, at, k) || k >= table.size()) throw std::runtime_error("a frame names no frame time");
-        if (frames.size() == kMaxFrames) throw std::runtime_error("too many frames");
+        if (frames.size() == ReplayFile::kMaxFrames) throw std::runtime_error("too many frames");
         frames.push_back(table[k]);
     }
     return frames;

@@ -58,6 +58,8 @@ struct ReplaySummary {
 
 struct ReplayFile {
     static constexpr int kFormatVersion = 1;
+    // Nine hours at 60 frames a second: a verifier spends no more time than that on one replay.
+    static constexpr std::size_t kMaxFrames = 2'000'000;
 
     int formatVersion = kFormatVersion;
     std::string gameVersion;     // the installed version label (Data/Version)

@@ -268,6 +268,11 @@ void RunRecorder::FrameInput(float unscaledSeconds, const InputState& input) {
         recording_->loadout = CaptureLoadout(recording_->scene);
         loadoutTaken_ = true;
     }
+    if (recording_->frames.size() == ReplayFile::kMaxFrames) {
+        Log::Write("replay: the " + recording_->scene + " run passed " + std::to_string(ReplayFile::kMaxFrames) + " frames; it is not recorded");
+        recording_.reset();
+        return;
+    }
     const auto frame = static_cast<std::int64_t>(recording_->frames.size());
     recording_->frames.push_back(unscaledSeconds);
     for (const Vector2& tap : input.TapsThisFrame()) recording_->inputs.push_back({frame, ReplayInput::Kind::Tap, tap.x, tap.y, ""});
