@@ -137,7 +137,8 @@ Awaitable<std::optional<HttpResponse>> VerifyFirst(ApiCall& call, const BoardRul
          "posted_ms", std::to_string(NowMs())},
         {"EXPIRE", verdict, std::to_string(kVerdictSeconds)},
     });
-    for (const auto& reply : co_await std::move(store))
+    const auto stored = co_await std::move(store);
+    for (const auto& reply : stored)
         if (reply.IsError()) throw RedisUnavailable("Redis refused the pending post: " + reply.text);
     // The stream's own node: one more call, as its key has a tag of its own.
     auto queue = call.redis.Command({"XADD", keys::VerifyStream(), "MAXLEN", "~", kStreamLength, "*", "board", board.name, "post", post});
