@@ -6,10 +6,15 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 #include "app/Console.h"
 #include "app/Demo.h"
 #include "app/OnlineCommands.h"
+#include "app/ReplayCommands.h"
 #include "app/Simulator.h"
 #include "classic_run/AutoPlayer.h"
 #include "endless_run/UltimateAutoPlayer.h"
@@ -46,6 +51,8 @@ struct Options {
     int simulateDays = 0;
     int runsPerDay = 6;
     int endlessRunsPerDay = 2;
+    std::string replay;
+    bool verify = false;
 };
 
 constexpr const char* kLoginScene = "Login";
@@ -55,6 +62,7 @@ constexpr const char* kClassicScene = "ClassicGame";
 int RunScript(fw::Engine& engine, const std::string& script, const std::shared_ptr<fw::ServerServiceProvider>& server) {
     fw::Console console(engine, std::cout);
     console.extensions.emplace_back("online", [&engine, server](std::string_view args) { return fw::OnlineCommand(engine, server, args); });
+    console.extensions.emplace_back("replay", [](std::string_view args) { return fw::ReplayCommand(args); });
     console.extensions.emplace_back("autoplay", [&engine](std::string_view args) {
         // Read like the console's own "seed", so a bad number gets a clear error.
         const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed()
@@ -128,6 +136,47 @@ int RunWindowed(fw::Engine& engine, const Options& o) {
     }
     return fw::RunWindow(engine, w);
 }
+
+// A leaderboard's 观看 opens the replay in a game process of its own, so the watched run's
+// rewards land in that process's throw-away data folder, never in this player's saves.
+void SpawnViewer(const std::string& self, const std::string& resources, const std::string& path) {
+    std::vector<std::string> args = {self, "--replay", path, "--resources", resources};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        fw::Log::Write("the replay viewer could not be started for " + path);
+        return;
+    }
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reaped whenever it closes
+}
+
+// forkway --replay FILE: the run at real speed, the window's keys pacing it.
+int WatchReplay(fw::Engine& engine, const std::string& path) {
+    std::string error;
+    const auto replay = fw::ReadReplay(path, &error);
+    if (!replay) {
+        std::cerr << "forkway: " << error << "\n";
+        return 2;
+    }
+    if (const std::string why = fw::ReplayRefusal(*replay, engine.Resources().Root()); !why.empty()) {
+        std::cerr << "forkway: this replay cannot be played: " << why << "\n";
+        return 1;
+    }
+    fw::ReplayPlayer player;
+    if (!player.Begin(engine, *replay, &error)) {
+        std::cerr << "forkway: " << error << "\n";
+        return 1;
+    }
+    fw::InputState keys;
+    fw::ReplayPacer pacer(player);
+    fw::WindowOptions w;
+    w.title = "Forkway: " + replay->scene + " (space pauses, f plays faster)";
+    w.input = &keys;
+    w.advance = [&](float measured) { pacer.Advance(engine, keys, measured); };
+    return fw::RunWindow(engine, w);
+}
 #endif
 
 }  // namespace
@@ -162,6 +211,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--screenshot", o.screenshot, "render --frames frames and write the last one to this PNG");
     app.add_option("--frames", o.frames, "frames before the screenshot")->check(CLI::Range(1, 1000000))->capture_default_str();
+    app.add_option("--replay", o.replay, "watch a replay file in the window (space pauses, f plays faster), or check it with --headless --verify");
+    app.add_flag("--verify", o.verify, "with --headless --replay: exit 0 only when the replay comes to its recorded summary");
     app.set_version_flag("--version", std::string("forkway ") + FORKWAY_VERSION);
     CLI11_PARSE(app, argc, argv);
 
@@ -189,6 +240,15 @@ int main(int argc, char** argv) {
         }
         simulationDir = config.dataDir = pattern;
     }
+    if (!o.replay.empty()) {
+        // A replayed run grants its rewards where it runs: never in the player's own saves.
+        std::string pattern = (std::filesystem::temp_directory_path() / "forkway-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::cerr << "forkway: cannot create a temporary folder for the replay\n";
+            return 2;
+        }
+        simulationDir = config.dataDir = pattern;
+    }
     std::filesystem::create_directories(config.dataDir, ec);
     if (ec) {
         std::cerr << "forkway: cannot create the data folder " << config.dataDir << ": " << ec.message() << "\n";
@@ -208,8 +268,25 @@ int main(int argc, char** argv) {
         fw::Services::SetProvider(serverProvider);
     }
 
+    // ---- Replays
+    if (!o.replay.empty()) {
+        int rc = 2;
+        if (o.headless) rc = fw::RunReplayHeadless(engine, o.replay, o.verify, std::cout);
+#ifdef FORKWAY_WITH_WINDOW
+        else rc = WatchReplay(engine, o.replay);
+#endif
+        std::filesystem::remove_all(simulationDir, ec);
+        return rc;
+    }
+    // Every classic and god-slaying run a player or a script plays is kept as a replay (the
+    // bots' batches and the simulation are not: they play thousands).
+    std::optional<fw::RunRecorder> recorder;
+
     // ---- Headless
-    if (!o.script.empty()) return RunScript(engine, o.script, serverProvider);
+    if (!o.script.empty()) {
+        recorder.emplace(engine);
+        return RunScript(engine, o.script, serverProvider);
+    }
     if (o.demo) return fw::RunDemo(engine, o.seed, std::cout);
     if (o.simulateDays > 0) {
         fw::SimulationPlan plan;
@@ -233,6 +310,10 @@ int main(int argc, char** argv) {
 
     // ---- Window
 #ifdef FORKWAY_WITH_WINDOW
+    recorder.emplace(engine);
+    engine.replayViewer = [self = std::string(argv[0]), resources = config.resourcesDir](const std::string& path) {
+        SpawnViewer(self, resources, path);
+    };
     if (!o.screenshot.empty() || fw::WindowAvailable()) return RunWindowed(engine, o);
 #endif
     std::cout << "forkway: no display is available, so here is a headless demonstration run instead\n";

@@ -633,4 +633,9 @@ void WriteFloat(pugi::xml_node element, const char* attribute, float value) {
     WriteText(element, attribute, NumberText::SavedFloat(value));
 }
 
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    PosixFileOps files;
+    return WriteWhole(files, path, bytes);
+}
+
 }  // namespace fw

@@ -151,6 +151,9 @@ int ReadInt(const SaveDocument& doc, const pugi::xml_node& element, const char* 
 std::int64_t ReadInt64(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute);
 float ReadFloat(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute);
 std::string ReadText(const pugi::xml_node& element, const char* attribute);  // absent reads ""
+// A whole file other than a save document (a replay), written as saves are: temp file, sync,
+// rename. False with the reason logged; the old file is then whole.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // The writers every owner uses, the attribute added when absent. Floats go through
 // NumberText::SavedFloat, so whatever an owner holds in memory, its document reads back.

@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-microhei xvfb xauth locales
   redis-server redis-tools libhiredis-dev libboost-dev libcpp-httplib-dev libssl-dev libjemalloc-dev wrk
   ccache dpkg-dev
+  zlib1g-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "server/Handlers.h"
 #include "server/Secrets.h"
+#include "server/VerifiedBoards.h"
 
 namespace fw::server {
 namespace {
@@ -49,6 +50,9 @@ const std::vector<Route>& Routes() {
         {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore},
         {"GET", {"v1", "boards", "*", "top"}, Access::Player, GetTop, TopReads},
         {"GET", {"v1", "boards", "*", "me"}, Access::Player, GetOwnRank, OwnRankReads},
+        {"GET", {"v1", "boards", "*", "posts", "*"}, Access::Player, GetPostVerdict},
+        {"POST", {"v1", "boards", "*", "posts", "*", "verdict"}, Access::Open, PostVerdict},  // the verifier key, checked there
+        {"GET", {"v1", "boards", "*", "replays", "*"}, Access::Player, GetReplay},
         {"GET", {"v1", "objects", "*", "*"}, Access::Open, GetDataObject},  // before sign-in; address-limited when not cached
         {"PUT", {"v1", "objects", "*", "*"}, Access::Admin, PutDataObject},
         {"POST", {"v1", "events"}, Access::Player, PostEvents},

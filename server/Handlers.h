@@ -52,6 +52,10 @@ std::string Board(const std::string& board);
 std::string BoardNames(const std::string& board);
 std::string BoardMembers(const std::string& board);  // player id → the player's member of the board
 std::string BoardOrder(const std::string& board);    // the counter behind the members' order texts
+std::string BoardReplays(const std::string& board);   // player → the replay of the verified best (top 100 only)
+std::string BoardVerified(const std::string& board);  // player → the value a verifier admitted
+std::string BoardVerdict(const std::string& board, const std::string& post);  // a top post's state and replay
+std::string VerifyStream();                           // posts waiting for a verifier
 std::string DataObject(const std::string& className, const std::string& id);
 std::string EventStream();
 std::string EventSeen(const std::string& playerId, const std::string& eventId);

@@ -6,6 +6,7 @@
 
 #include "server/Boards.h"
 #include "server/Handlers.h"
+#include "server/VerifiedBoards.h"
 
 namespace fw::server {
 namespace {
@@ -13,49 +14,13 @@ namespace {
 constexpr int kTopDefault = 20;
 constexpr int kTopMax = 100;
 
-// A board's member is its player's id behind a 15-digit order text: equal values rank by that
-// text, so it is the order in which players reached their best (first reached first). The
-// members hash maps each player to their current member. A member without the order text is a
-// row posted before ties were ordered; it keeps its place until its player improves on it.
-// Lua numbers are doubles: 15 digits stay exact.
-const char* const kMemberLua = R"lua(
-local function current(board, members, player)
-  local member = redis.call('HGET', members, player)
-  if member then return member end
-  if redis.call('ZSCORE', board, player) then return player end
-  return nil
-end
-local function playerOf(member)
-  local colon = string.find(member, ':', 1, true)
-  if colon then return string.sub(member, colon + 1) end
-  return member
-end
-)lua";
 
 // KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members, KEYS[4] its order counter;
 // ARGV the player, the value, the nickname, "1" when lower is better. Keeps the player's best in
-// one step and answers {improved, best, 0-based rank}. A new best takes the next order text
-// (counting down on a board read highest first, since equal values are then read in reverse).
-const RedisScript kPost(std::string(kMemberLua) + R"lua(
+// one step and answers {improved, best, 0-based rank}.
+const RedisScript kPost(std::string(kBoardMemberLua) + R"lua(
 local lower = ARGV[4] == '1'
-local member = redis.call('HGET', KEYS[3], ARGV[1])
-local best = redis.call('ZSCORE', KEYS[1], member or ARGV[1])
-if best and not member then member = ARGV[1] end
-local value = tonumber(ARGV[2])
-local old = best and tonumber(best)
-local improved = 0
-if not old or (lower and value < old) or (not lower and value > old) then
-  local order = redis.call('INCR', KEYS[4])
-  if not lower then order = 999999999999999 - order end
-  local fresh = string.format('%015d', order) .. ':' .. ARGV[1]
-  if member then redis.call('ZREM', KEYS[1], member) end
-  redis.call('ZADD', KEYS[1], ARGV[2], fresh)
-  redis.call('HSET', KEYS[3], ARGV[1], fresh)
-  member = fresh
-  best = ARGV[2]
-  improved = 1
-end
-redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+local improved, best, member = keepBest(KEYS[1], KEYS[2], KEYS[3], KEYS[4], ARGV[1], ARGV[2], ARGV[3], lower)
 local rank
 if lower then rank = redis.call('ZRANK', KEYS[1], member) else rank = redis.call('ZREVRANK', KEYS[1], member) end
 return {improved, best, rank}
@@ -63,7 +28,7 @@ return {improved, best, rank}
 
 // KEYS[1] the board, KEYS[2] its nicknames; ARGV the range command and the last index.
 // Answers id, value and nickname for each row, best first.
-const RedisScript kTop(std::string(kMemberLua) + R"lua(
+const RedisScript kTop(std::string(kBoardMemberLua) + R"lua(
 local range = redis.call(ARGV[1], KEYS[1], 0, ARGV[2], 'WITHSCORES')
 if #range == 0 then return {} end
 local ids = {}
@@ -80,7 +45,7 @@ return rows
 
 // KEYS[1] the board, KEYS[2] its members; ARGV the player, "1" when lower is better.
 // Answers {0-based rank, value}, or nothing when the player has no row.
-const RedisScript kOwnRank(std::string(kMemberLua) + R"lua(
+const RedisScript kOwnRank(std::string(kBoardMemberLua) + R"lua(
 local member = current(KEYS[1], KEYS[2], ARGV[1])
 if not member then return {} end
 local rank
@@ -90,7 +55,7 @@ return {rank, redis.call('ZSCORE', KEYS[1], member)}
 
 // KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members; ARGV the player. Takes the
 // player's row off the board; answers 1 when there was one.
-const RedisScript kRemove(std::string(kMemberLua) + R"lua(
+const RedisScript kRemove(std::string(kBoardMemberLua) + R"lua(
 local member = current(KEYS[1], KEYS[3], ARGV[1])
 redis.call('HDEL', KEYS[2], ARGV[1])
 redis.call('HDEL', KEYS[3], ARGV[1])
@@ -131,6 +96,7 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     if (it == body.end() || !it->is_number()) throw ApiError(400, "invalid_field", "\"value\" must be a number");
     const double value = it->get<double>();
     if (auto reason = RefuseValue(board, value)) throw ApiError(422, "invalid_value", *reason);
+    if (auto pending = co_await VerifyFirst(call, board, value, body)) co_return std::move(*pending);
     auto redisCall1 = call.redis.Eval(
         kPost, {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardMembers(board.name), keys::BoardOrder(board.name)},
         {call.player.id, ScoreText(value), call.player.nickname, board.lowerIsBetter ? "1" : "0"});
@@ -170,6 +136,7 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
         entry["nickname"] = std::move(rows.elements[i + 2].text);
         entry["value"] = ParseScore(rows.elements[i + 1].text);
     }
+    co_await MarkVerified(call, board.name, answer["entries"]);
     co_return JsonResponse(200, answer);
 }
 

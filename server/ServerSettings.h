@@ -25,6 +25,8 @@ struct ServerSettings {
     int utcOffsetMinutes = 8 * 60;            // where the play-time day begins (mainland China)
     int playBeatMaxSeconds = 120;             // longest gap between play reports that still counts
     std::string adminKeyHash;                 // SHA-256 of the data-object admin key; empty: no admin
+    int verifiedTop = 100;                    // places of each run board only verified runs hold; 0: none
+    std::string verifierKeyHash;              // SHA-256 of the verifiers' key; empty: no verifier reports
 };
 
 }  // namespace fw::server

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     app.add_option("--address-rate", settings.addressRequestsPerWindow, "account creations, sign-ins and uncached notice reads per client address per window")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--sign-in-rate", settings.signInsPerWindow, "sign-ins per account per window")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--utc-offset-minutes", settings.utcOffsetMinutes, "where the play-time day begins, minutes east of UTC")->capture_default_str()->check(CLI::Range(-14 * 60, 14 * 60));
+    app.add_option("--verified-top", settings.verifiedTop, "places at the top of each run board that only verifier-replayed runs may hold (0: none)")->capture_default_str()->check(CLI::Range(0, 100));
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     // The admin key guards writing data objects (the notice). It comes from the environment, so it
     // never shows in a process list; only its digest is kept.
     if (const char* key = std::getenv("FORKWAY_SERVER_ADMIN_KEY"); key && *key) settings.adminKeyHash = fw::server::Sha256Hex(key);
+    // Verifiers report their verdicts with this key, from the environment for the same reason.
+    if (const char* key = std::getenv("FORKWAY_VERIFIER_KEY"); key && *key) settings.verifierKeyHash = fw::server::Sha256Hex(key);
     if (settings.threads <= 0) settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     try {

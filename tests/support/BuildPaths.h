@@ -10,5 +10,6 @@ const char* BinaryDir();          // the build folder of this configuration
 const char* RedisServerBinary();  // redis-server, found when the build was configured
 const char* ServerBinary();       // the forkway-server just built
 const char* GameBinary();         // the forkway just built
+const char* VerifierBinary();     // the forkway-verifier just built
 
 }  // namespace fw::test

@@ -238,6 +238,8 @@ private:
     void Start(const std::string& listen) {
         std::vector<std::string> argv{fw::test::ServerBinary(), "--redis", redisUrl_, "--listen", listen, "--threads", "2"};
         argv.insert(argv.end(), extraArgs_.begin(), extraArgs_.end());
+        // Tests of the boards' other rules post without replays: the verified top is asked for.
+        if (std::find(argv.begin(), argv.end(), "--verified-top") == argv.end()) argv.insert(argv.end(), {"--verified-top", "0"});
         process_.Start(argv, dir_.Path() + "/server.log");
         const std::string listening = "listening on 127.0.0.1:";
         std::size_t at = std::string::npos;
