@@ -13,6 +13,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "server/AsyncRedis.h"
+#include "server/Metrics.h"
 #include "server/ServerSettings.h"
 
 namespace fw::server {
@@ -47,6 +48,7 @@ struct ApiCall {
     const ServerSettings& settings;
     Player player;                             // filled for calls that need a session
     std::vector<RedisReply> readAhead;         // answers to Reads, fetched with the session check
+    Metrics* metrics = nullptr;                // the server's counters
 
     // The answers to a read-only call's commands: the ones fetched in the same round trip as
     // the session check when the route asked for that, else fetched now.

@@ -21,10 +21,15 @@ struct AsyncRedis::Batch {
     size_t remaining = 0;
     bool finished = false;
     std::function<void(std::exception_ptr, std::vector<RedisReply>)> done;
+    Metrics* metrics = nullptr;
 
     void Finish(asio::io_context& io, std::exception_ptr error) {
         if (finished) return;
         finished = true;
+        if (metrics) {
+            metrics->RedisRoundTrip();
+            if (error) metrics->RedisError();
+        }
         // Resumed from the loop, never from inside hiredis.
         asio::post(io, [done = std::move(done), error, replies = std::move(replies)]() mutable { done(error, std::move(replies)); });
     }
@@ -126,8 +131,8 @@ void OnReply(redisAsyncContext*, void* raw, void* data) {
 
 }  // namespace
 
-AsyncRedis::AsyncRedis(asio::io_context& io, RedisAddress address, std::chrono::milliseconds timeout)
-    : io_(io), address_(std::move(address)), timeout_(timeout), watchdog_(io) {}
+AsyncRedis::AsyncRedis(asio::io_context& io, RedisAddress address, std::chrono::milliseconds timeout, Metrics* metrics)
+    : io_(io), address_(std::move(address)), timeout_(timeout), metrics_(metrics), watchdog_(io) {}
 
 AsyncRedis::~AsyncRedis() { Drop(); }
 
@@ -171,6 +176,7 @@ void AsyncRedis::Send(const std::vector<Args>& commands, std::function<void(std:
     batch->replies.resize(commands.size());
     batch->remaining = commands.size();
     batch->done = std::move(done);
+    batch->metrics = metrics_;
     Link* link = Connected();
     if (!link) return batch->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis is not answering")));
     std::vector<const char*> argv;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "server/Metrics.h"
 #include "server/RedisConnection.h"
 
 struct redisAsyncContext;
@@ -29,7 +30,7 @@ public:
     using Args = RedisConnection::Args;
 
     AsyncRedis(boost::asio::io_context& io, RedisAddress address,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(500));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(500), Metrics* metrics = nullptr);
     ~AsyncRedis();
     AsyncRedis(const AsyncRedis&) = delete;
     AsyncRedis& operator=(const AsyncRedis&) = delete;
@@ -47,6 +48,7 @@ private:
     boost::asio::io_context& io_;
     RedisAddress address_;
     std::chrono::milliseconds timeout_;
+    Metrics* metrics_;            // counts round trips and failures; may be null
     std::shared_ptr<Link> link_;  // the open connection, or null
     std::chrono::steady_clock::time_point retryAfter_{};
     // The batches sent and not yet known to be answered, oldest first, and the one timer that

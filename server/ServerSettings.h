@@ -1,6 +1,7 @@
 // What one server instance is told at start: where Redis is, and the limits it enforces.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -20,6 +21,7 @@ struct ServerSettings {
     int addressRequestsPerWindow = 30;        // account creation and sign-in per client address
     int utcOffsetMinutes = 8 * 60;            // where the play-time day begins (mainland China)
     int playBeatMaxSeconds = 120;             // longest gap between play reports that still counts
+    std::chrono::milliseconds redisTimeout{500};  // a batch Redis leaves unanswered this long fails 503
     std::string adminKeyHash;                 // SHA-256 of the data-object admin key; empty: no admin
 };
 

@@ -42,7 +42,10 @@ int main(int argc, char** argv) {
     app.add_option("--player-rate", settings.playerRequestsPerWindow, "calls one player may make per window")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--address-rate", settings.addressRequestsPerWindow, "account creations and sign-ins per client address per window")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--utc-offset-minutes", settings.utcOffsetMinutes, "where the play-time day begins, minutes east of UTC")->capture_default_str()->check(CLI::Range(-14 * 60, 14 * 60));
+    long long redisTimeoutMs = settings.redisTimeout.count();
+    app.add_option("--redis-timeout-ms", redisTimeoutMs, "a Redis answer later than this fails the call 503")->capture_default_str()->check(CLI::Range(10LL, 60000LL));
     CLI11_PARSE(app, argc, argv);
+    settings.redisTimeout = std::chrono::milliseconds(redisTimeoutMs);
 
     try {
         settings.redis = fw::server::RedisAddress::Parse(redisUrl);
@@ -58,9 +61,10 @@ int main(int argc, char** argv) {
     if (settings.threads <= 0) settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     try {
+        fw::server::Metrics metrics;  // before the loops: a connection cut off at shutdown counts itself closed
         fw::server::EventLoops loops(settings.threads);
-        fw::server::Api api(settings, loops);
-        fw::server::HttpServer server(loops, settings.listenHost, settings.listenPort, settings.bodyLimit,
+        fw::server::Api api(settings, loops, metrics);
+        fw::server::HttpServer server(loops, metrics, settings.listenHost, settings.listenPort, settings.bodyLimit,
                                       [&api](fw::server::HttpRequest request, int worker) { return api.Handle(std::move(request), worker); });
         std::cout << "forkway-server listening on " << settings.listenHost << ':' << server.Port() << " with "
                   << settings.threads << " threads, Redis at " << settings.redis.host << ':' << settings.redis.port << std::endl;

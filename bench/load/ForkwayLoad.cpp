@@ -9,6 +9,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -178,21 +179,16 @@ float Percentile(std::vector<float>& sorted, double share) {
 
 int main(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i], value = argv[i + 1];
-        if (name == "--host") options.host = value;
-        else if (name == "--port") options.port = value;
-        else if (name == "--players") options.players = std::stoi(value);
-        else if (name == "--connections") options.connections = std::stoi(value);
-        else if (name == "--seconds") options.seconds = std::stoi(value);
-        else if (name == "--threads") options.threads = std::stoi(value);
-        else if (name == "--post-percent") options.postPercent = std::stoi(value);
-        else if (name == "--rate") options.rate = std::stod(value);
-        else {
-            std::cerr << "forkway_load: unknown option " << name << "\n";
-            return 2;
-        }
-    }
+    CLI::App app{"forkway_load: simulated players against a running forkway-server on loopback"};
+    app.add_option("--host", options.host, "the server's address")->capture_default_str();
+    app.add_option("--port", options.port, "the server's port")->capture_default_str();
+    app.add_option("--players", options.players, "accounts signed up before the run")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--connections", options.connections, "connections kept busy, each playing one of the players")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--seconds", options.seconds, "length of the run")->capture_default_str()->check(CLI::Range(1, 3600));
+    app.add_option("--threads", options.threads, "client threads")->capture_default_str()->check(CLI::Range(1, 64));
+    app.add_option("--post-percent", options.postPercent, "share of score posts; the rest split evenly between top 20 and own rank")->capture_default_str()->check(CLI::Range(0, 100));
+    app.add_option("--rate", options.rate, "requests per second over all connections (open loop); 0: as fast as answered")->capture_default_str()->check(CLI::NonNegativeNumber);
+    CLI11_PARSE(app, argc, argv);
     try {
         const auto tokens = SignUp(options);
         std::atomic<bool> stop{false};

@@ -31,6 +31,7 @@ ApiAnswer ApiClient::Call(const std::string& method, const std::string& path, co
     if (!result) return answer;
     answer.status = result->status;
     answer.body = nlohmann::json::parse(result->body, nullptr, false);
+    answer.text = result->body;
     return answer;
 }
 
