@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "server/Handlers.h"
+#include "server/RedisCluster.h"
 #include "server/Secrets.h"
 
 namespace fw::server {
@@ -22,7 +23,7 @@ struct Route {
     Awaitable<HttpResponse> (*handler)(ApiCall&);
     // A read-only call's Redis commands, sent with the session check; a read that the check then
     // refuses is only thrown away.
-    std::vector<AsyncRedis::Args> (*reads)(const ApiCall&) = nullptr;
+    std::vector<RedisClient::Args> (*reads)(const ApiCall&) = nullptr;
 };
 
 Awaitable<HttpResponse> Health(ApiCall& call) {
@@ -129,8 +130,8 @@ SessionToken ReadToken(ApiCall& call) {
 }
 
 // The session and the rate limit in one round trip, with `reads` in the same one; answers those.
-Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& token, std::vector<AsyncRedis::Args> reads) {
-    std::vector<AsyncRedis::Args> commands{RedisConnection::EvalCommand(
+Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& token, std::vector<RedisClient::Args> reads) {
+    std::vector<RedisClient::Args> commands{RedisConnection::EvalCommand(
         kAuthorize, {keys::Session(token.playerId, Sha256Hex(token.secret)), keys::PlayerRate(token.playerId, RateWindow(call))},
         {std::to_string(call.settings.rateWindowSeconds * 2)})};
     commands.insert(commands.end(), reads.begin(), reads.end());
@@ -166,8 +167,12 @@ Api::Api(ServerSettings settings, EventLoops& loops, Metrics& metrics) : setting
         labels.emplace_back(route.method, routeLabels_.back());
     }
     metrics_.SetRoutes(std::move(labels));
-    for (int i = 0; i < loops.Count(); ++i)
-        redis_.push_back(std::make_unique<AsyncRedis>(loops.At(i), settings_.redis, settings_.redisTimeout, &metrics_));
+    for (int i = 0; i < loops.Count(); ++i) {
+        if (settings_.redisCluster)
+            redis_.push_back(std::make_unique<RedisCluster>(loops.At(i), std::vector<RedisAddress>{settings_.redis}, settings_.redisTimeout, &metrics_));
+        else
+            redis_.push_back(std::make_unique<AsyncRedis>(loops.At(i), settings_.redis, settings_.redisTimeout, &metrics_));
+    }
 }
 
 Api::~Api() = default;
@@ -214,7 +219,7 @@ Awaitable<HttpResponse> Api::Serve(const HttpRequest& request, int worker, Outco
         case Access::Player: {
             const SessionToken token = ReadToken(call);
             outcome.player = token.playerId;
-            std::vector<AsyncRedis::Args> reads;
+            std::vector<RedisClient::Args> reads;
             std::optional<ApiError> badArgument;
             if (found->reads) {
                 try {

@@ -39,7 +39,7 @@ private:
     ServerSettings settings_;
     Metrics& metrics_;
     std::vector<std::string> routeLabels_;  // "/v1/boards/*/top", by route index
-    std::vector<std::unique_ptr<AsyncRedis>> redis_;
+    std::vector<std::unique_ptr<RedisClient>> redis_;  // one per loop
 };
 
 }  // namespace fw::server

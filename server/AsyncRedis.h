@@ -19,27 +19,26 @@
 #include <vector>
 
 #include "server/Metrics.h"
+#include "server/RedisClient.h"
 #include "server/RedisConnection.h"
 
 struct redisAsyncContext;
 
 namespace fw::server {
 
-class AsyncRedis {
+class AsyncRedis : public RedisClient {
 public:
-    using Args = RedisConnection::Args;
 
     AsyncRedis(boost::asio::io_context& io, RedisAddress address,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(500), Metrics* metrics = nullptr);
-    ~AsyncRedis();
+    ~AsyncRedis() override;
     AsyncRedis(const AsyncRedis&) = delete;
     AsyncRedis& operator=(const AsyncRedis&) = delete;
 
-    // Sends every command at once and answers all replies; throws RedisUnavailable when Redis
-    // cannot be reached or does not answer in time. A script Redis did not know is sent whole.
-    boost::asio::awaitable<std::vector<RedisReply>> Pipeline(std::vector<Args> commands);
-    boost::asio::awaitable<RedisReply> Command(Args args);
-    boost::asio::awaitable<RedisReply> Eval(const RedisScript& script, Args keys, Args args);  // keys and args by value: the call starts when awaited
+    // Sends every command at once; `done` gets all replies, or RedisUnavailable when Redis cannot
+    // be reached or does not answer in time. Called back from the loop, never from inside hiredis.
+    using Done = std::function<void(std::exception_ptr, std::vector<RedisReply>)>;
+    void Send(const std::vector<Args>& commands, Done done);
 
     struct Batch;
     struct Link;
@@ -62,7 +61,7 @@ private:
     boost::asio::steady_timer watchdog_;
     bool watching_ = false;
 
-    void Send(const std::vector<Args>& commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done);
+    boost::asio::awaitable<std::vector<RedisReply>> Exchange(std::vector<Args> commands) override;
     static bool Settled(const Waiting& waiting);
     void Watch();  // arms the timer for the oldest batch still waiting
     Link* Connected();  // null while Redis cannot be reached

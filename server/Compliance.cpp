@@ -76,7 +76,7 @@ Awaitable<HttpResponse> PutCompliance(ApiCall& call) {
             throw ApiError(400, "unknown_field", "only \"verified\", \"birth_year\" and \"birth_month\" are kept, not \"" + field + "\"");
     const auto verified = body.find("verified");
     if (verified == body.end() || !verified->is_boolean()) throw ApiError(400, "invalid_field", "\"verified\" must be true or false");
-    AsyncRedis::Args command{"HSET", keys::Compliance(call.player.id), "verified", verified->get<bool>() ? "1" : "0"};
+    RedisClient::Args command{"HSET", keys::Compliance(call.player.id), "verified", verified->get<bool>() ? "1" : "0"};
     const bool hasYear = body.contains("birth_year"), hasMonth = body.contains("birth_month");
     if (hasYear != hasMonth) throw ApiError(400, "invalid_field", "the birth year and month come together");
     if (hasYear) {

@@ -64,22 +64,27 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     if (auto reason = RefuseValue(board, value)) throw ApiError(422, "invalid_value", *reason);
     const std::string key = keys::Board(board.name);
     // Made before it is awaited: GCC 12 cannot keep a braced list alive across co_await.
-    auto redisCall1 = call.redis.Pipeline({
+    std::vector<RedisClient::Args> commands{
         {"ZADD", key, board.lowerIsBetter ? "LT" : "GT", "CH", ScoreText(value), call.player.id},
         {"HSET", keys::BoardNames(board.name), call.player.id, call.player.nickname},
         {"ZSCORE", key, call.player.id},
         {board.lowerIsBetter ? "ZRANK" : "ZREVRANK", key, call.player.id},
-    });
-    auto replies = co_await std::move(redisCall1);
+    };
+    const int replicas = call.settings.waitReplicas;
+    if (replicas > 0) commands.push_back({"WAIT", std::to_string(replicas), std::to_string(call.settings.waitTimeoutMs)});
+    auto replies = co_await call.redis.Pipeline(std::move(commands));
     for (const auto& reply : replies)
         if (reply.IsError()) throw RedisUnavailable("Redis refused the post: " + reply.text);
+    // Stored on the master but on too few replicas: a failover now could lose it, so the game is
+    // told to send it again (it keeps the post in its outbox on a 503; a repeat changes nothing).
+    if (replicas > 0 && replies[4].integer < replicas) throw RedisUnavailable("the post reached too few replicas in time");
     co_return JsonResponse(200, {{"board", board.name},
                               {"value", ParseScore(replies[2].text)},
                               {"improved", replies[0].integer == 1},
                               {"rank", RankOf(replies[3])}});
 }
 
-std::vector<AsyncRedis::Args> TopReads(const ApiCall& call) {
+std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     int limit = kTopDefault;
     if (auto it = call.request.query.find("limit"); it != call.request.query.end()) {
@@ -110,7 +115,7 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
     co_return JsonResponse(200, answer);
 }
 
-std::vector<AsyncRedis::Args> OwnRankReads(const ApiCall& call) {
+std::vector<RedisClient::Args> OwnRankReads(const ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     const std::string key = keys::Board(board.name);
     return {{board.lowerIsBetter ? "ZRANK" : "ZREVRANK", key, call.player.id}, {"ZSCORE", key, call.player.id}};
