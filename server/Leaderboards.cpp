@@ -2,6 +2,7 @@
 // step, so concurrent posts of one player can never store a worse value over a better one.
 #include <charconv>
 #include <cstdio>
+#include <unordered_map>
 
 #include "server/Boards.h"
 #include "server/Handlers.h"
@@ -12,22 +13,12 @@ namespace {
 constexpr int kTopDefault = 20;
 constexpr int kTopMax = 100;
 
-// KEYS[1] the board, KEYS[2] its nicknames; ARGV the range command and the last index.
-// Answers id, value and nickname for each row, best first.
-const RedisScript kTop(R"lua(
-local range = redis.call(ARGV[1], KEYS[1], 0, ARGV[2], 'WITHSCORES')
-if #range == 0 then return {} end
-local ids = {}
-for i = 1, #range, 2 do ids[#ids + 1] = range[i] end
-local names = redis.call('HMGET', KEYS[2], unpack(ids))
-local rows = {}
-for i = 1, #ids do
-  rows[#rows + 1] = ids[i]
-  rows[#rows + 1] = range[2 * i]
-  rows[#rows + 1] = names[i] or ''
-end
-return rows
-)lua");
+// A player's nickname never changes (accounts have no rename), so each loop remembers the ones
+// its top lists showed: a top list is then one plain range read, sent with the session check,
+// and the nickname hash is asked only for players the loop has not shown yet. Bounded: when
+// full it starts again, which costs one extra read per name.
+constexpr size_t kNicknamesRemembered = 200000;
+thread_local std::unordered_map<std::string, std::string> shownNicknames;
 
 const BoardRule& RequireBoard(const ApiCall& call) {
     const BoardRule* board = FindBoard(call.segments.at(2));
@@ -93,24 +84,36 @@ std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
         if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > kTopMax)
             throw ApiError(400, "invalid_limit", "limit must be a whole number from 1 to 100");
     }
-    return {RedisConnection::EvalCommand(kTop, {keys::Board(board.name), keys::BoardNames(board.name)},
-                                         {board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", std::to_string(limit - 1)})};
+    return {{board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", keys::Board(board.name), "0", std::to_string(limit - 1), "WITHSCORES"}};
 }
 
 Awaitable<HttpResponse> GetTop(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    RedisReply rows = std::move((co_await call.Read(TopReads(call))).front());
-    if (rows.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + rows.text);
+    RedisReply range = std::move((co_await call.Read(TopReads(call))).front());
+    if (range.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + range.text);
+    const size_t rows = range.elements.size() / 2;
+    RedisClient::Args unknown{"HMGET", keys::BoardNames(board.name)};
+    for (size_t i = 0; i < rows; ++i)
+        if (!shownNicknames.contains(range.elements[2 * i].text)) unknown.push_back(range.elements[2 * i].text);
+    if (unknown.size() > 2) {
+        const RedisReply names = co_await call.redis.Command(unknown);
+        if (names.kind != RedisReply::Kind::Array || names.elements.size() != unknown.size() - 2)
+            throw RedisUnavailable("Redis refused the nicknames: " + names.text);
+        if (shownNicknames.size() + names.elements.size() > kNicknamesRemembered) shownNicknames.clear();
+        for (size_t i = 0; i < names.elements.size(); ++i)
+            if (names.elements[i].kind == RedisReply::Kind::String) shownNicknames.emplace(unknown[i + 2], names.elements[i].text);
+    }
     nlohmann::json answer = {{"board", board.name}, {"entries", nlohmann::json::array()}};
     auto& entries = answer["entries"].get_ref<nlohmann::json::array_t&>();
-    entries.reserve(rows.elements.size() / 3);
+    entries.reserve(rows);
     // Each row is built in place and its texts moved in: the list is the biggest answer served.
-    for (size_t i = 0; i + 2 < rows.elements.size(); i += 3) {
+    for (size_t i = 0; i < rows; ++i) {
         auto& entry = entries.emplace_back(nlohmann::json::value_t::object);
-        entry["rank"] = i / 3 + 1;
-        entry["player_id"] = std::move(rows.elements[i].text);
-        entry["nickname"] = std::move(rows.elements[i + 2].text);
-        entry["value"] = ParseScore(rows.elements[i + 1].text);
+        const auto name = shownNicknames.find(range.elements[2 * i].text);
+        entry["rank"] = i + 1;
+        entry["player_id"] = std::move(range.elements[2 * i].text);
+        entry["nickname"] = name == shownNicknames.end() ? std::string() : name->second;
+        entry["value"] = ParseScore(range.elements[2 * i + 1].text);
     }
     co_return JsonResponse(200, answer);
 }
