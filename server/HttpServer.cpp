@@ -80,9 +80,10 @@ public:
     void Drain() {
         if (!busy_ && buffer_.size() == 0) Close();
     }
-    // On this session's loop: closes a connection nothing happened on for too long.
+    // On this session's loop: closes a connection that sent nothing, or took none of its answer,
+    // for too long. A call still being served is left alone: Redis's answer time bounds it.
     void CloseIfIdleSince(std::chrono::steady_clock::time_point limit) {
-        if (!busy_ && lastActive_ < limit) Close();
+        if (!serving_ && lastActive_ < limit) Close();
     }
 
 private:
@@ -91,7 +92,8 @@ private:
     int worker_;
     std::shared_ptr<Shared> shared_;  // shared: a session cut off by the drain limit goes with its loop, after the server
     bool registered_ = false;
-    bool busy_ = false;  // from a whole request read until its answer is written
+    bool busy_ = false;     // from a whole request read until its answer is written
+    bool serving_ = false;  // the handler has the request
     std::chrono::steady_clock::time_point lastActive_ = std::chrono::steady_clock::now();
     std::string clientAddress_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -123,6 +125,7 @@ private:
         request.authorization = std::string(message[http::field::authorization]);
         request.body = std::move(message.body());
         request.clientAddress = clientAddress_;
+        serving_ = true;
         asio::co_spawn(socket_.get_executor(), shared_->handler(std::move(request), worker_),
                        [self = shared_from_this(), version = message.version(), keepAlive = message.keep_alive()](
                            std::exception_ptr error, HttpResponse answer) {
@@ -139,6 +142,8 @@ private:
     }
 
     void Reply(HttpResponse answer, unsigned version, bool keepAlive) {
+        serving_ = false;
+        lastActive_ = std::chrono::steady_clock::now();
         if (shared_->draining) keepAlive = false;  // answered, then closed
         response_ = {};
         response_.version(version);
