@@ -5,14 +5,10 @@ namespace fw::server {
 boost::asio::awaitable<std::vector<RedisReply>> RedisClient::Pipeline(std::vector<Args> commands) {
     std::vector<RedisReply> replies = co_await Exchange(commands);
     for (size_t i = 0; i < commands.size(); ++i) {
-        if (!detail::IsUnknownScript(replies[i], commands[i])) continue;
-        const auto source = detail::ScriptSource(commands[i][1]);
-        if (!source) continue;
-        Args whole = commands[i];
-        whole[0] = "EVAL";
-        whole[1] = *source;
+        auto whole = detail::WholeScript(replies[i], commands[i]);
+        if (!whole) continue;
         std::vector<Args> again;
-        again.push_back(std::move(whole));
+        again.push_back(std::move(*whole));
         replies[i] = std::move((co_await Exchange(std::move(again))).front());
     }
     co_return replies;
