@@ -10,12 +10,10 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Math.h"
 
 namespace fw {
-
-template <class T>
-class Fields;
 
 class RoadBot : public Component {
   public:

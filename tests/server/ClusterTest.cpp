@@ -43,7 +43,7 @@ public:
     // Again on its port and folder: it rejoins the cluster it knew, as a replica if it lost its slots.
     void Start() {
         line_.reset();
-        process_.Start({FORKWAY_REDIS_SERVER, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "yes",
+        process_.Start({fw::test::RedisServerBinary(), "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "yes",
                         "--appendfsync", "everysec", "--dir", dir_.Path(), "--cluster-enabled", "yes", "--cluster-config-file", "nodes.conf",
                         // Short enough for a quick failover, and the other slots keep serving meanwhile.
                         "--cluster-node-timeout", "1000", "--cluster-require-full-coverage", "no", "--cluster-replica-validity-factor", "0"},
@@ -69,7 +69,7 @@ public:
     RedisClusterProcesses() {
         for (auto& node : nodes_)
             if (!WaitFor([&] { return node.Up(); })) throw std::runtime_error("a cluster node did not start");
-        std::vector<std::string> create{FORKWAY_REDIS_CLI, "--cluster", "create"};
+        std::vector<std::string> create{fw::test::RedisCliBinary(), "--cluster", "create"};
         for (auto& node : nodes_) create.push_back("127.0.0.1:" + std::to_string(node.Port()));
         for (const char* arg : {"--cluster-replicas", "1", "--cluster-yes"}) create.push_back(arg);
         ChildProcess cli;

@@ -72,7 +72,7 @@ TEST(ServerOperatorTest, MetricsPassPromtoolAndCountCallsWhileRefusalsAreLoggedW
 
     ScratchDir dir;
     ChildProcess promtool;
-    promtool.Start({FORKWAY_PROMTOOL, "check", "metrics"}, dir.Path() + "/promtool.log", true);
+    promtool.Start({fw::test::PromtoolBinary(), "check", "metrics"}, dir.Path() + "/promtool.log", true);
     promtool.Send(text);
     EXPECT_EQ(promtool.Finish(), 0) << promtool.Log();
 
