@@ -2,6 +2,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include <algorithm>
@@ -90,8 +91,9 @@ struct RedisCluster::Part {
 };
 
 RedisCluster::RedisCluster(asio::io_context& io, std::vector<RedisAddress> seeds, std::chrono::milliseconds timeout, Metrics* metrics)
-    : io_(io), seeds_(std::move(seeds)), timeout_(timeout), metrics_(metrics) {
+    : io_(io), seeds_(std::move(seeds)), timeout_(timeout), metrics_(metrics), refreshed_(io) {
     slotNode_.fill(-1);
+    refreshed_.expires_at(std::chrono::steady_clock::time_point::max());
 }
 
 RedisCluster::~RedisCluster() = default;
@@ -141,6 +143,7 @@ asio::awaitable<void> RedisCluster::Refresh() {
     }
     refreshing_ = false;
     nextRefresh_ = std::chrono::steady_clock::now() + kRefreshPause;
+    refreshed_.cancel();  // wakes the calls that waited for a first map
 }
 
 asio::awaitable<void> RedisCluster::SendParts(std::vector<Part>& parts) {
@@ -173,7 +176,13 @@ asio::awaitable<void> RedisCluster::SendParts(std::vector<Part>& parts) {
 }
 
 asio::awaitable<std::vector<RedisReply>> RedisCluster::Exchange(std::vector<Args> commands) {
-    if (slotNode_[0] < 0 && slotNode_[kClusterSlots - 1] < 0) co_await Refresh();
+    if (slotNode_[0] < 0 && slotNode_[kClusterSlots - 1] < 0) {  // no map yet: read one, or wait for the one being read
+        if (!refreshing_) co_await Refresh();
+        else {
+            boost::system::error_code woken;
+            co_await refreshed_.async_wait(asio::redirect_error(asio::use_awaitable, woken));
+        }
+    }
     // Each command's node: its key's master; a keyless command goes with its neighbour.
     std::vector<int> nodeOf(commands.size(), -1);
     int anyNode = -1;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <array>
 #include <chrono>
@@ -50,8 +51,8 @@ private:
     std::vector<std::unique_ptr<AsyncRedis>> nodes_;      // a connection to each, by the same index
     std::array<int16_t, kClusterSlots> slotNode_;        // -1 while unknown
     bool refreshing_ = false;
+    boost::asio::steady_timer refreshed_;                 // never fires: cancelled when a refresh ends
     std::chrono::steady_clock::time_point nextRefresh_{};
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for a refresh still running at the end
 
     boost::asio::awaitable<std::vector<RedisReply>> Exchange(std::vector<Args> commands) override;
     int NodeOf(const RedisAddress& address);              // its index; a new node is added
