@@ -51,8 +51,10 @@ std::vector<std::string> SignUp(const Options& options) {
     std::vector<std::string> tokens(static_cast<size_t>(options.players));
     std::atomic<int> next{0};
     std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> failures(8);  // told after the join, not by a thread that terminates
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
+          try {
             asio::io_context io;
             tcp::resolver resolver(io);
             beast::tcp_stream stream(io);
@@ -81,9 +83,13 @@ std::vector<std::string> SignUp(const Options& options) {
                 http::read(stream, buffer, posted);
                 if (posted.result_int() != 200) throw std::runtime_error("seed post refused: " + posted.body());
             }
-            (void)t;
+          } catch (...) {
+            failures[static_cast<size_t>(t)] = std::current_exception();
+          }
         });
     for (auto& thread : threads) thread.join();
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     return tokens;
 }
 
