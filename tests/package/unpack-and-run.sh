@@ -52,9 +52,11 @@ for attempt in $(seq 1 20); do
     port=$((20000 + RANDOM % 40000))
     "$redis_server" --port "$port" --bind 127.0.0.1 --save '' --appendonly no --dir "$work" >"$work/redis.log" 2>&1 &
     redis_pid=$!
-    for _ in $(seq 1 50); do
-        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break 2; fi
+    # Ours only when it says so: a port held by another program (another test's server) answers
+    # a connection too, and this Redis then fails to bind and exits.
+    for _ in $(seq 1 300); do
         kill -0 "$redis_pid" 2>/dev/null || break
+        if grep -q "Ready to accept connections" "$work/redis.log"; then break 2; fi
         sleep 0.1
     done
     kill "$redis_pid" 2>/dev/null; wait "$redis_pid" 2>/dev/null || true; redis_pid=""
@@ -64,7 +66,7 @@ FORKWAY_SERVER_REDIS="redis://127.0.0.1:$port" FORKWAY_SERVER_LISTEN="127.0.0.1:
     "$root/usr/bin/forkway-server" >"$work/server.log" 2>&1 &
 server_pid=$!
 server_port=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     server_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
     [ -n "$server_port" ] && break
     kill -0 "$server_pid" 2>/dev/null || break
@@ -73,7 +75,7 @@ done
 [ -n "$server_port" ] || { cat "$work/server.log"; fail "the unpacked server did not start"; }
 exec 3<>"/dev/tcp/127.0.0.1/$server_port"
 printf 'POST /v1/accounts HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: 27\r\nConnection: close\r\n\r\n{"nickname":"package-test"}' >&3
-answer=$(cat <&3)
+answer=$(timeout 30 cat <&3) || true
 exec 3<&-
 echo "$answer" | head -n 1
 [[ "$answer" == "HTTP/1.1 201"* && "$answer" == *'"token"'* ]] || { echo "$answer"; fail "the unpacked server did not make an account in Redis"; }
