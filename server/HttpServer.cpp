@@ -123,6 +123,7 @@ private:
         if (!SplitTarget(std::string(message.target()), request.path, request.query))
             return Refuse(400, "bad_request", "the request path has a broken escape", message.version(), message.keep_alive());
         request.authorization = std::string(message[http::field::authorization]);
+        request.contentType = std::string(message[http::field::content_type]);
         request.body = std::move(message.body());
         request.clientAddress = clientAddress_;
         serving_ = true;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A board of a million players through the server's HTTP API, beside the same Redis commands in
 # redis-benchmark. Starts a throw-away Redis and forkway-server pinned together to SERVER_CORES,
-# seeds board:{Score} and its nickname hash with PLAYERS players in the server's own key layout,
+# seeds board:{Score} with its nickname and member hashes and order counter: PLAYERS players in
+# the server's own key layout,
 # signs up 100 players of its own who post a score each (so they have a rank among the million),
 # then times 1,000 top-20 reads and 1,000 own-rank reads on one connection, one after the other
 # (p50, p99), and redis-benchmark's ZREVRANGE 0 19 WITHSCORES and ZREVRANK on the same board.
@@ -40,15 +41,23 @@ def command(*args):
         a = a if isinstance(a, bytes) else str(a).encode()
         parts.append(b"$%d\r\n%s\r\n" % (len(a), a))
     out.write(b"".join(parts))
+# As the server posts them: the member is the player behind a 15-digit order text (counting down
+# on a board read highest first, so that among equal values the first to reach one ranks first).
 for start in range(0, players, 1000):
-    ids = ["%032x" % (i * 2654435761 % (1 << 128)) for i in range(start, min(start + 1000, players))]
+    batch = range(start, min(start + 1000, players))
     zadd = ["ZADD", "board:{Score}"]
     names = ["HSET", "board:{Score}:names"]
-    for pid in ids:
-        zadd += [str(rng.randint(1, 100000000)), pid]
+    members = ["HSET", "board:{Score}:members"]
+    for i in batch:
+        pid = "%032x" % (i * 2654435761 % (1 << 128))
+        member = "%015d:%s" % (999999999999999 - (i + 1), pid)
+        zadd += [str(rng.randint(1, 100000000)), member]
         names += [pid, "玩家%06X" % rng.randrange(1 << 24)]
+        members += [pid, member]
     command(*zadd)
     command(*names)
+    command(*members)
+command("SET", "board:{Score}:order", str(players))
 PY
 redis-cli -p "$redis_port" zcard 'board:{Score}'
 

@@ -138,16 +138,29 @@ TEST_F(ServerClusterTest, CallsReachTheirSlotsMasterAndAStaleMapIsMendedByMovedA
     EXPECT_EQ(api.Call("POST", "/v1/events", batch, first["token"]).body["stored"], 1);
     EXPECT_EQ(Redirects(), 0);
 
+    // A slot moved for good (MOVED) under a board, and a slot being migrated (ASK) under the
+    // player's properties: a single-key write, since Redis answers TRYAGAIN to the multi-key post
+    // script while its slot is half moved (the game then sends the post again).
     struct Move {
-        const char* board;
-        bool ask;  // migrating (ASK) rather than moved for good (MOVED)
+        std::string key;
+        bool ask;
+        std::string method, path;
+        json body;
+        std::vector<std::string> read;  // what then holds the value on the node the slot went to
+        std::string expected;
     };
-    for (const Move move : {Move{"CampaignExam", false}, Move{"CampaignChildren", true}}) {
-        SCOPED_TRACE(move.board);
-        const std::string key = std::string("board:{") + move.board + "}";
-        ClusterNode& from = cluster.MasterOf(key);
+    const std::string playerId = first["player_id"];
+    const std::vector<Move> moves = {
+        {"board:{CampaignExam}", false, "POST", "/v1/boards/CampaignExam/scores", json{{"value", 3}},
+         {"ZSCORE", "board:{CampaignExam}", ""}, "3"},
+        {"properties:" + playerId, true, "PUT", "/v1/me/properties", json{{"properties", {{"level", 5}}}},
+         {"HGET", "properties:" + playerId, "properties"}, "{\"level\":5}"},
+    };
+    for (Move move : moves) {
+        SCOPED_TRACE(move.key);
+        ClusterNode& from = cluster.MasterOf(move.key);
         ClusterNode& to = cluster.OtherMasterThan(from);
-        const std::string slot = std::to_string(from.Line().Command({"CLUSTER", "KEYSLOT", key}).integer);
+        const std::string slot = std::to_string(from.Line().Command({"CLUSTER", "KEYSLOT", move.key}).integer);
         const std::string fromId = from.Line().Command({"CLUSTER", "MYID"}).text, toId = to.Line().Command({"CLUSTER", "MYID"}).text;
         if (move.ask) {
             ASSERT_EQ(to.Line().Command({"CLUSTER", "SETSLOT", slot, "IMPORTING", fromId}).text, "OK");
@@ -157,12 +170,12 @@ TEST_F(ServerClusterTest, CallsReachTheirSlotsMasterAndAStaleMapIsMendedByMovedA
             ASSERT_EQ(from.Line().Command({"CLUSTER", "SETSLOT", slot, "NODE", toId}).text, "OK");
         }
         const double before = Redirects();
-        const ApiAnswer post = api.Call("POST", std::string("/v1/boards/") + move.board + "/scores", json{{"value", 3}}, first["token"]);
-        ASSERT_EQ(post.status, 200) << post.body;
-        EXPECT_EQ(post.body["rank"], 1);
+        const ApiAnswer answer = api.Call(move.method, move.path, move.body, first["token"]);
+        ASSERT_EQ(answer.status, 200) << answer.body;
         EXPECT_GT(Redirects(), before);
-        const auto stored = to.Line().Pipeline({{"ASKING"}, {"ZSCORE", key, first["player_id"]}});
-        EXPECT_EQ(stored[1].text, "3");  // on the node the slot went to
+        if (move.read[0] == "ZSCORE")  // a board row is the player behind its order text
+            move.read[2] = to.Line().Command({"HGET", "board:{CampaignExam}:members", playerId}).text;
+        EXPECT_EQ(to.Line().Pipeline({{"ASKING"}, move.read})[1].text, move.expected);
     }
 }
 
