@@ -14,6 +14,7 @@ packages=(
   redis-server redis-tools libhiredis-dev libboost-dev libcpp-httplib-dev libssl-dev libjemalloc-dev wrk
   ccache dpkg-dev
   zlib1g-dev
+  prometheus
 )
 
 missing=()

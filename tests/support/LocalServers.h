@@ -226,6 +226,8 @@ public:
     void Kill() { process_.Stop(SIGKILL); }
     void Stop() { process_.Stop(SIGTERM); }
     void Restart() { Start("127.0.0.1:" + std::to_string(port_)); }  // the same address as before
+    void Signal(int signal) { process_.Signal(signal); }  // and leaves it running its course
+    bool Running() { return process_.Running(); }
     std::string Log() const { return process_.Log(); }
 
 private:
