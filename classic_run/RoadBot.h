@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
 namespace fw {
-
-template <class T>
-class Fields;
 
 class RoadBot : public Component {
   public:
