@@ -1,5 +1,5 @@
-// The redeem result pop-up: a headline and a detail line, filled by the code panel, and a
-// close button.
+// The redeem result: a headline and a detail line, filled by the code panel; a pop-up with a
+// close button, or the answer under the code panel's field.
 #pragma once
 
 #include <string>
@@ -17,13 +17,18 @@ class Text;
 class ResultControl : public Component {
 public:
     std::vector<Ref<Text>> T;        // the pop-up's texts in hierarchy order: [0] headline, [1] detail
+    float WrongShrink = 20;          // the wrong code's smaller detail line; 0 where the line is small already
+    std::string LaterText;           // after a refusal the code can outlive: it still works (template)
+    std::string NeverHeadline;       // a refusal the code can never outlive (template)
+    std::string NeverText;           // and what that means for the code (template)
 
     void Awake() override;           // collects T, so the texts exist before the panel fills them
 
     void Used();                     // the code was redeemed before
     void Wrong();                    // no such code
     void Gain(const std::string& Type, float Value, GainCode* GC);  // what the code granted
-    void Refused(const std::string& why);  // a code that could not be granted now; it stays unused
+    // A code that was not granted; it stays unused. later: the same code may work another time.
+    void Refused(const std::string& why, bool later);
     void Close();                    // the pop-up's button
 
     static void Describe(Fields<ResultControl>& f);

@@ -32,22 +32,23 @@ TEST(ResultStatReader, TheStartSceneShowsTheBestScoreAndTheRuns) {
         test::WriteFile(t.DataFile("BasicStat"), Stats(c.highest, c.times));
         ASSERT_TRUE(t.Load("StartGameScene"));
         t.Step(1);
-        EXPECT_EQ(Shown("Canvas/Menu/Stats/HighestScore"), c.score) << c.highest;
-        EXPECT_EQ(Shown("Canvas/Menu/Stats/GameTimes"), c.runs) << c.times;
+        EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/HighestScore"), c.score) << c.highest;
+        EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/GameTimes"), c.runs) << c.times;
     }
 }
 
-TEST(ResultStatReader, ADamagedCountShowsWhatCameBeforeItAndLeavesTheFileAlone) {
+TEST(ResultStatReader, ADamagedCountShowsWhatCameBeforeItAndIsKept) {
     test::TestEngine t;
     const std::string damaged = Stats("500", "many");
     test::WriteFile(t.DataFile("BasicStat"), damaged);
     Log::Capture log;
     ASSERT_TRUE(t.Load("StartGameScene"));
     t.Step(3);
-    EXPECT_EQ(Shown("Canvas/Menu/Stats/HighestScore"), "500.00");
-    EXPECT_EQ(Shown("Canvas/Menu/Stats/GameTimes"), "0");
+    EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/HighestScore"), "500.00");
+    EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/GameTimes"), "0");
     EXPECT_TRUE(log.Contains("GameTimes")) << testing::PrintToString(log.Lines());
-    EXPECT_EQ(test::ReadFile(t.DataFile("BasicStat")), damaged);
+    ASSERT_EQ(t.SetAsideCopies("BasicStat").size(), 1u);
+    EXPECT_EQ(t.SetAsideCopies("BasicStat")[0], damaged) << "kept byte for byte beside it";
 }
 
 }  // namespace
