@@ -19,14 +19,19 @@ namespace {
 
 // Answers go to the current engine's queue: one engine serves every board.
 Engine& BenchEngine() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "forkway-bench-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "forkway-bench-XXXXXX").string();
+            path = mkdtemp(pattern.data());
+        }
+        ~Folder() { std::filesystem::remove_all(path); }
+    };
+    static const Folder dir;
     static Engine engine([] {
         EngineConfig config;
         config.resourcesDir = std::string(FORKWAY_SOURCE_DIR) + "/resources";
-        config.dataDir = dir;
+        config.dataDir = dir.path;
         return config;
     }());
     return engine;
