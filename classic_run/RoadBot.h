@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "classic_run/TimingError.h"
 #include "platform/engine/Math.h"
 
 namespace fw {
@@ -61,7 +62,7 @@ class RoadBot : public Component {
     bool pending_ = false;
     int pendingX_ = 0, pendingZ_ = 0;
     float pendingError_ = 0;  // seconds; negative taps early
-    std::uint64_t errorState_ = 0;
+    TimingError error_;
     bool errorSeeded_ = false;
     long startTapFrame_ = -1;
     void PressStart();
