@@ -8,7 +8,6 @@
 #include "classic_run/AutoPlayer.h"
 #include "classic_run/Fail.h"
 #include "classic_run/Succeed.h"
-#include "foundation/Achievement.h"
 #include "foundation/FileOps.h"
 #include "foundation/SaveStore.h"
 #include "god_run/GodAutoPlayer.h"
@@ -369,7 +368,7 @@ bool EndlessHigher(const SimulatedDay& a, const SimulatedDay& b) {
 
 std::optional<PlayerProfile> ProfileNamed(const std::string& name) {
     if (name == "new") return PlayerProfile{"new", 90, false, 6, 1, 3, 0};
-    if (name == "keen") return PlayerProfile{"keen", 50, true, 7, 2, 2, 2};
+    if (name == "keen") return PlayerProfile{"keen", 50, true, 7, 2, 3, 2};
     return std::nullopt;
 }
 
@@ -421,6 +420,7 @@ SimulationReport RunSimulation(Engine& engine, const SimulationPlan& plan, std::
         if (plan.spendOnProgress) SpendOnProgress(engine);
 
         ReadProgress(row, starsTotal, decorationsTotal);
+        if (gods.gods[0] > 0) standardGods = gods.gods[0];
         for (int g = 0; g < kGodSceneCount; ++g) row.GodsBeaten[g] = std::max(previous.GodsBeaten[g], gods.kills[g]);
         row.LostGodRunMedianSeconds = Median(gods.lostSeconds);
         row.EndlessMedianSeconds = Median(endless);

@@ -24,7 +24,7 @@ struct PlayerProfile {
 };
 
 // "new" (σ 90 ms, no advertisements, 12 runs a day) and "keen" (σ 50 ms, every advertisement,
-// 15 runs a day); nothing for another name.
+// 16 runs a day); nothing for another name.
 std::optional<PlayerProfile> ProfileNamed(const std::string& name);
 
 struct SimulationPlan {
