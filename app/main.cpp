@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
 
     fw::RegisterGameComponents();
     fw::EngineConfig config;
-    config.resourcesDir = o.resources.empty() ? fw::ResourceStore::FindRoot(argv[0], FORKWAY_SOURCE_RESOURCES) : o.resources;
+    config.resourcesDir = o.resources.empty() ? fw::ResourceStore::FindRoot(argv[0], FORKWAY_SOURCE_RESOURCES, FORKWAY_INSTALLED_RESOURCES) : o.resources;
     config.dataDir = fw::Application::ResolveDataDir(o.dataDir);
     config.seed = o.seed;
     if (!o.now.empty()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classic_run/AutoPlayer.h"
+#include "god_run/GodAutoPlayer.h"
 #include "game/GameRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/render/OffscreenView.h"
@@ -83,14 +84,16 @@ void BM_RenderBusyFixture(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBusyFixture)->Unit(benchmark::kMillisecond);
 
-void BM_RenderClassicRun(benchmark::State& state) {
+// A run in play, drawn frame after frame: the bot keeps it going, so every measured frame is
+// one in play.
+template <class Bot>
+void RenderRunInPlay(benchmark::State& state, const char* scene) {
     RenderBenchEngine b;
-    if (!b.engine->LoadSceneNow("ClassicGame")) {
-        state.SkipWithError("the ClassicGame scene does not load");
+    if (!b.engine->LoadSceneNow(scene)) {
+        state.SkipWithError((std::string("the ") + scene + " scene does not load").c_str());
         return;
     }
-    // The bot keeps the run going, so every measured frame is one in play.
-    b.engine->ActiveScene().CreateObject("Bot")->AddComponent<AutoPlayer>();
+    b.engine->ActiveScene().CreateObject("Bot")->AddComponent<Bot>();
     for (int i = 0; i < 300; ++i) b.engine->Frame(kFrame);
     OffscreenView view(kWidth, kHeight);
     view.Draw(*b.engine);
@@ -102,7 +105,13 @@ void BM_RenderClassicRun(benchmark::State& state) {
     }
     state.counters["faces"] = view.FacesDrawn();
 }
+
+void BM_RenderClassicRun(benchmark::State& state) { RenderRunInPlay<AutoPlayer>(state, "ClassicGame"); }
 BENCHMARK(BM_RenderClassicRun)->Unit(benchmark::kMillisecond);
+
+// The god run, with its ground and scenery and the bursts of its strikes and turns.
+void BM_RenderGodRun(benchmark::State& state) { RenderRunInPlay<GodAutoPlayer>(state, "GodGame"); }
+BENCHMARK(BM_RenderGodRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fw

@@ -186,6 +186,8 @@ void ResultScreen::Ini(int _GoalStage, float _GoalScore, float _FinalScore, floa
 
 void ResultScreen::ReloadGame() { SceneManager::LoadSceneAsync(kStartScene); }
 
+void ResultScreen::PlayAgain() { SceneManager::LoadSceneAsync(SceneManager::ActiveSceneName()); }
+
 void ResultScreen::ShowAdGetMultiple() {
     if (AdGranted || !EM) return;  // the bonus was given, or there is nothing to multiply
     InterstitialAdExample* player = FindAdPlayer();

@@ -92,6 +92,9 @@ public:
              std::shared_ptr<GameResult> _GR);
 
     void ReloadGame();                // back button: "StartGameScene"
+    // "再来一局": the same run scene again. Everything the run earned was granted and saved
+    // in Ini, so going home first would add nothing.
+    void PlayAgain();
     void ShowAdGetMultiple();         // advertisement button
 
 protected:
@@ -175,6 +178,7 @@ void ResultScreen::DescribeTail(Fields<S>& f) {
         .Field("DisabledColor", Own<S>(&ResultScreen::DisabledColor))
         .Field("AdGranted", Own<S>(&ResultScreen::AdGranted))
         .Method("ReloadGame", &ResultScreen::ReloadGame)
+        .Method("PlayAgain", &ResultScreen::PlayAgain)
         .Method("ShowAdGetMultiple", &ResultScreen::ShowAdGetMultiple);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classic_run/GameControl.h"
+#include "foundation/Burst.h"
 #include "foundation/FloatingText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Rendering.h"
@@ -14,6 +15,7 @@
 namespace fw {
 namespace {
 const char* const kTextTemplate = "Prefabs/Text";
+const char* const kBurstTemplate = "Prefabs/Effects/Burst";  // sparks in the pickup's colour
 const char* const kSecondsSuffix = "s";
 
 // Index into Labels.
@@ -89,6 +91,7 @@ void RewardObject::Release() {
     }
     if (!GC || !GC->GR) return;
     GameControl& gc = *GC;
+    SpawnBurst(kBurstTemplate, transform().Position(), MyColor);
 
     if (seconds) {
         SoundEffects::Play("Bonus");

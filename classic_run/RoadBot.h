@@ -9,14 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/Component.h"
 #include "classic_run/TimingError.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Math.h"
 
 namespace fw {
-
-template <class T>
-class Fields;
 
 class RoadBot : public Component {
   public:

@@ -1,10 +1,15 @@
 #include "endless_run/Click.h"
 
 #include "endless_run/UltimateGameControl.h"
+#include "foundation/Burst.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 
 namespace fw {
+
+namespace {
+const char* const kSparksTemplate = "Prefabs/Effects/Sparks";
+}  // namespace
 
 void Click::Awake() {
     GC = SceneLookup<UltimateGameControl>("Canvas");
@@ -19,17 +24,24 @@ bool Click::Usable() const {
 void Click::FuelClick() {
     if (!Usable()) return;
     GC->FuelClick();
-    Destroy(&gameObject());
+    Pop();
 }
 
 void Click::SpeedClick() {
     if (!Usable()) return;
     GC->SpeedClick();
+    Pop();
+}
+
+// The fruit goes in a burst of its colour where it was.
+void Click::Pop() {
+    if (Transform* parent = transform().Parent())
+        SpawnCanvasBurst(kSparksTemplate, *parent, transform().localPosition, Spark);
     Destroy(&gameObject());
 }
 
 void Click::Describe(Fields<Click>& f) {
-    f.Method("FuelClick", &Click::FuelClick).Method("SpeedClick", &Click::SpeedClick);
+    f.Field("Spark", &Click::Spark).Method("FuelClick", &Click::FuelClick).Method("SpeedClick", &Click::SpeedClick);
 }
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 namespace fw {
 
@@ -13,6 +14,7 @@ class UltimateGameControl;
 class Click : public Component {
 public:
     Ref<UltimateGameControl> GC;
+    Color Spark = Color::White();            // the sparks a tapped fruit leaves (template)
 
     void Awake() override;
 
@@ -23,6 +25,7 @@ public:
 
 private:
     bool Usable() const;
+    void Pop();
 };
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 #include "endless_run/DecimalLimbs.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 

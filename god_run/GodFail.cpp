@@ -88,6 +88,10 @@ void GodFail::ReloadGame() {
     SceneManager::LoadSceneAsync(kStartScene);
 }
 
+void GodFail::PlayAgain() {
+    SceneManager::LoadSceneAsync(SceneManager::ActiveSceneName());
+}
+
 std::vector<std::string> GodFail::AchievementsFor(int kills, const std::string& campaign) {
     std::vector<std::string> keys;
     auto add = [&](const auto& table) {
@@ -115,6 +119,7 @@ void GodFail::Describe(Fields<GodFail>& f) {
         .Field("Timer", &GodFail::Timer)
         .Field("ChangeName", &GodFail::ChangeName)
         .Method("ReloadGame", &GodFail::ReloadGame)
+        .Method("PlayAgain", &GodFail::PlayAgain)
         .Method("CheckAchieve", &GodFail::CheckAchieve);
 }
 

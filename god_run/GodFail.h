@@ -42,6 +42,9 @@ class GodFail : public Component {
     void Ini(std::shared_ptr<GodResult> _GR);
     void CheckAchieve();
     void ReloadGame();  // the button: back to the start scene
+    // "再来一局": the same run scene (campaign included) again. The chances, the experience
+    // and the kill flags were saved when the run ended, so going home first would add nothing.
+    void PlayAgain();
 
     // The achievement keys k kills reach: "CampaignExam00n" in the campaign "Exam",
     // "TuShen00n" in every other run.

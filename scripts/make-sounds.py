@@ -10,6 +10,9 @@ mono PCM, with the synth of scripts/synth.py. Each name is what the game asks fo
   Fall     the walker falls off: a long falling sweep;  Lose  time ran out: a sad cadence
   Win      the last goal: a bright fanfare;  Box     a treasure box opens: a thud and sparkles
   Lottery  a lottery draw: a rolling arpeggio and a bell
+  Strike   an attack pickup strikes the god: a punch;  Critical  a critical strike: a punch and a crack
+  Hurt     a god block hits the weapon: a dull low hit;  Immune  the hit is ignored: a glassy ping
+  Count    each second of the resume countdown: a tick;  Go  time runs again: a higher tick
 
 Standard library only; run it again after changing a sound.
 """
@@ -119,11 +122,47 @@ def lottery():
     return b
 
 
+def strike():
+    b = buffer(0.3)
+    add_tone(b, 0, 0.06, 220, 0.55, SOFT, 0.001, 0.12, glide_to=90, decay_rate=14)
+    add_noise(b, 0, 0.05, 0.3, 0.03)
+    return b
+
+
+def critical():
+    b = strike()
+    add_noise(b, 0.03, 0.12, 0.35, 0.05, seed=7)
+    add_note(b, 0.04, 0.08, 91, 0.3, BELL, 0.001, 0.2, decay_rate=8)
+    return b
+
+
+def hurt():
+    b = buffer(0.35)
+    add_tone(b, 0, 0.1, 110, 0.6, REED, 0.002, 0.15, glide_to=70, decay_rate=10)
+    add_noise(b, 0, 0.08, 0.2, 0.05, seed=3)
+    return b
+
+
+def immune():
+    b = buffer(0.45)
+    add_note(b, 0, 0.05, 96, 0.35, BELL, 0.001, 0.35, decay_rate=6)
+    add_note(b, 0.05, 0.05, 103, 0.2, BELL, 0.001, 0.3, decay_rate=6)
+    return b
+
+
+def count(note):
+    b = buffer(0.2)
+    add_note(b, 0, 0.05, note, 0.45, SOFT, 0.001, 0.12, decay_rate=12)
+    return b
+
+
 SOUNDS = {
     "Tap": tap, "Button": button, "Refuse": refuse,
     "Buff": lambda: chime((72, 76, 79, 84), 0.07), "Debuff": lambda: chime((79, 75, 72, 67), 0.08),
     "Speed": speed, "Bonus": bonus, "Fork": fork, "Stage": stage, "Fall": fall, "Lose": lose,
     "Win": win, "Box": box, "Lottery": lottery,
+    "Strike": strike, "Critical": critical, "Hurt": hurt, "Immune": immune,
+    "Count": lambda: count(76), "Go": lambda: count(88),
 }
 
 

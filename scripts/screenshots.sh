@@ -11,3 +11,6 @@ data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 sed "s#OUT#$out#g" scripts/screenshots.console |
   build/default/app/forkway --headless --script - --data-dir "$data" --now "2026/1/5 9:00:00" 2>/dev/null | grep '^screenshot\|^error'
+# The runs' own screens (the god and endless runs, the god result panel, the resume count).
+sed "s#OUT#$out#g" scripts/screenshots-runs.console |
+  build/default/app/forkway --headless --script - --data-dir "$(mktemp -d -p "$data")" --now "2026/1/5 9:00:00" 2>/dev/null | grep '^screenshot\|^error'

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
     fw::server::ServerSettings settings;
     std::string redisUrl = "redis://127.0.0.1:6379";
     std::string listen = "127.0.0.1:8080";
-    app.add_option("--redis", redisUrl, "Redis address, redis://HOST:PORT")->capture_default_str();
-    app.add_option("--listen", listen, "address to serve on, HOST:PORT (port 0 picks a free one)")->capture_default_str();
-    app.add_option("--threads", settings.threads, "event-loop threads (0: one per core)")->capture_default_str();
+    app.add_option("--redis", redisUrl, "Redis address, redis://HOST:PORT")->capture_default_str()->envname("FORKWAY_SERVER_REDIS");
+    app.add_option("--listen", listen, "address to serve on, HOST:PORT (port 0 picks a free one)")->capture_default_str()->envname("FORKWAY_SERVER_LISTEN");
+    app.add_option("--threads", settings.threads, "event-loop threads (0: one per core)")->capture_default_str()->envname("FORKWAY_SERVER_THREADS");
     long long sessionHours = settings.sessionSeconds / 3600;
     app.add_option("--session-hours", sessionHours, "how long a session token lives")->capture_default_str()->check(CLI::Range(1LL, 24LL * 365));
     app.add_option("--body-limit", settings.bodyLimit, "largest request body in bytes")->capture_default_str()->check(CLI::Range(1024, 16 * 1024 * 1024));

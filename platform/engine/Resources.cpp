@@ -116,12 +116,15 @@ std::optional<std::string> ResourceStore::SpriteFile(std::string_view path) cons
     return std::nullopt;
 }
 
-std::string ResourceStore::FindRoot(const std::string& executablePath, const std::string& fallback) {
+std::string ResourceStore::FindRoot(const std::string& executablePath, const std::string& fallback,
+                                    const std::string& installedRelative) {
     std::error_code ec;
-    const fs::path exe = fs::weakly_canonical(executablePath, ec);
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::weakly_canonical(executablePath, ec);
     const fs::path dir = exe.parent_path();
-    for (const fs::path& candidate : {dir / "resources", dir.parent_path() / "resources",
-                                      dir.parent_path() / "share" / "forkway" / "resources"}) {
+    const fs::path installed = installedRelative.empty() ? dir.parent_path() / "share" / "forkway" / "resources"
+                                                         : (dir / installedRelative).lexically_normal();
+    for (const fs::path& candidate : {dir / "resources", dir.parent_path() / "resources", installed}) {
         if (fs::is_directory(candidate / "Data", ec)) return candidate.string();
     }
     return fallback;

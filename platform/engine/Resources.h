@@ -31,9 +31,12 @@ public:
     std::optional<Material> LoadMaterial(std::string_view path);
     std::optional<std::string> SpriteFile(std::string_view path) const;  // the file on disk
 
-    // The resource root: a "resources" folder beside the binary or one level up, the install
-    // prefix's share/forkway/resources, or the given fallback.
-    static std::string FindRoot(const std::string& executablePath, const std::string& fallback);
+    // The resource root: a "resources" folder beside the binary or one level up, the installed
+    // data folder (installedRelative, from the binary's folder; share/forkway/resources when
+    // empty), or the given fallback. The binary is the running program (/proc/self/exe), so a
+    // game started through PATH finds its data too; executablePath serves where that is unknown.
+    static std::string FindRoot(const std::string& executablePath, const std::string& fallback,
+                                const std::string& installedRelative = "");
 
 private:
     std::string root_;

@@ -347,14 +347,17 @@ bool ServerLink::DeliverOutbox() {
     // Leaderboard posts, oldest first, one call each.
     for (bool more = true; more;) {
         std::vector<std::tuple<std::int64_t, std::string, double>> posts;
+        // Rows are counted as they are read: asking the vector its size here trips GCC 12's
+        // use-after-free warning at -O3 (a false positive across the loop's turns).
+        std::int64_t rows = 0;
         {
             SqliteStatement select(db, "SELECT id, board, value FROM posts WHERE server = ?1 AND player_id = ?2 ORDER BY id LIMIT ?3");
             select.Bind(1, url_);
             select.Bind(2, player->userId);
             select.Bind(3, static_cast<std::int64_t>(kPostsPerRound));
-            while (select.Step() == SQLITE_ROW) posts.emplace_back(select.ColumnInt64(0), select.ColumnText(1), select.ColumnDouble(2));
+            for (; select.Step() == SQLITE_ROW; ++rows) posts.emplace_back(select.ColumnInt64(0), select.ColumnText(1), select.ColumnDouble(2));
         }
-        more = posts.size() == static_cast<std::size_t>(kPostsPerRound);
+        more = rows == kPostsPerRound;
         for (const auto& [id, board, value] : posts) {
             const ServerAnswer answer = SessionRequest("POST", "/v1/boards/" + board + "/scores", {{"value", value}});
             if (!answer.Ok() && !RefusedForGood(answer)) return false;
@@ -367,21 +370,22 @@ bool ServerLink::DeliverOutbox() {
     for (bool more = true; more;) {
         std::vector<std::int64_t> ids;
         nlohmann::json events = nlohmann::json::array();
+        std::int64_t rows = 0;  // counted as read, as above
         {
             SqliteStatement select(db, "SELECT id, client_id, name, properties FROM events WHERE server = ?1 AND player_id IN (?2, '')"
                                        " ORDER BY id LIMIT ?3");
             select.Bind(1, url_);
             select.Bind(2, player->userId);
             select.Bind(3, static_cast<std::int64_t>(kEventsPerBatch));
-            while (select.Step() == SQLITE_ROW) {
+            for (; select.Step() == SQLITE_ROW; ++rows) {
                 ids.push_back(select.ColumnInt64(0));
                 nlohmann::json properties = nlohmann::json::parse(select.ColumnText(3), nullptr, false);
                 if (!properties.is_object()) properties = nlohmann::json::object();
                 events.push_back({{"id", select.ColumnText(1)}, {"name", select.ColumnText(2)}, {"properties", properties}});
             }
         }
-        more = ids.size() == static_cast<std::size_t>(kEventsPerBatch);
-        if (ids.empty()) break;
+        more = rows == kEventsPerBatch;
+        if (rows == 0) break;
         const ServerAnswer answer = SessionRequest("POST", "/v1/events", {{"events", events}});
         if (!answer.Ok() && !RefusedForGood(answer)) return false;
         if (!answer.Ok()) Log::Write(std::string(kLog) + ": an event batch was refused for good and dropped: " + answer.Error("events").message);

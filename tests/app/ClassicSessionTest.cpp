@@ -41,7 +41,7 @@ TEST(ClassicSession, StartTapPauseResumeAndFallThroughTheConsole) {
                                  "step\n"
                                  "timescale\n"
                                  "click Canvas/Game/StopPic/Panel/Resume\n"
-                                 "step\n"
+                                 "step 180\n"
                                  "timescale\n"
                                  "step 600\n"
                                  "expect Canvas/Game GameControl.GameStatus false\n"
@@ -54,7 +54,7 @@ TEST(ClassicSession, StartTapPauseResumeAndFallThroughTheConsole) {
     EXPECT_EQ(lines[6], "timescale 1");
     EXPECT_EQ(lines[9], "tap queued at 0,-600 for the next frame (reaches Canvas/TapArea)");
     EXPECT_EQ(lines[14], "timescale 0") << "the pause button stops time";
-    EXPECT_EQ(lines[17], "timescale 1");
+    EXPECT_EQ(lines[17], "timescale 1") << "after the count of 3, 2, 1";
     EXPECT_NE(lines[21].find("<GameTimes Value=\"1\" />"), std::string::npos) << lines[21];
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Time.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw {
 
@@ -30,7 +31,7 @@ namespace {
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    ConsoleTest() : env(1, std::string(FORKWAY_SOURCE_DIR) + "/tests/fixtures/resources"), console(*env.engine, out) {
+    ConsoleTest() : env(1, std::string(fw::test::SourceDir()) + "/tests/fixtures/resources"), console(*env.engine, out) {
         ComponentRegistry::Global().Register<ConsoleCounter>("ConsoleCounter");
     }
     // Runs a script and returns its output lines.

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "tests/support/TestEngine.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw {
 namespace {
 
-const std::string kForkway = std::string(FORKWAY_BINARY_DIR) + "/app/forkway";
+const std::string kForkway = std::string(fw::test::BinaryDir()) + "/app/forkway";
 
 struct Outcome {
     std::vector<std::string> lines;  // standard output

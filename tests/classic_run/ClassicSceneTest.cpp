@@ -71,8 +71,9 @@ TEST(ClassicScene, ThePauseButtonStopsTheRunAndThePanelResumesIt) {
 
     TapOn(t, "Canvas/Game/StopPic/Panel/Resume");
     t.Step(1, kFrame);
-    EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_EQ(Find("Canvas/Game/StopPic"), nullptr);
+    t.Step(179, kFrame);  // the count of 3, 2, 1 in unscaled time
+    EXPECT_EQ(Time::TimeScale(), 1);
     t.Step(10, kFrame);
     EXPECT_GT(gc.Score, score);
 }

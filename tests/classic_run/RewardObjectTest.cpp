@@ -118,6 +118,12 @@ TEST(RewardObject, TheWalkerTakesItByComingNear) {
     t.Step(1, 0);
     EXPECT_EQ(gc.Score, 20);
     EXPECT_FALSE(pickup);
+    int sparks = 0;  // where it was, in its colour
+    for (const auto& o : Engine::Current().ActiveScene().Objects())
+        if (o->Alive() && o->name == "Burst" && o->transform().Position() == Vector3{0, 0.9f, 3})
+            for (Transform* spark : o->transform().Children())
+                if (spark->gameObject().GetComponent<MeshRenderer>()->material.color == Color::Highlight()) ++sparks;
+    EXPECT_EQ(sparks, 8);
     t.Step(1, 0);
     EXPECT_EQ(gc.Score, 20);  // once only
 }

@@ -20,11 +20,12 @@
 #include "progression/GodWeaponBagManager.h"
 #include "tests/foundation/FaultyFileOps.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw {
 namespace {
 
-const std::string kOldSaves = std::string(FORKWAY_SOURCE_DIR) + "/tests/fixtures/saves-1.0.0/Data";
+const std::string kOldSaves = std::string(fw::test::SourceDir()) + "/tests/fixtures/saves-1.0.0/Data";
 
 class VersionMigrationTest : public ::testing::Test {
   protected:

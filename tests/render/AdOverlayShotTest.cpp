@@ -13,6 +13,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Widgets.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw::test {
 namespace {
@@ -45,8 +46,8 @@ TEST(AdOverlayShot, TheOverlayCoversTheMenuWithReadableTexts) {
     EXPECT_GT(darker, total * 9 / 10);
 
     const bool forDocs = std::getenv("FORKWAY_WRITE_SCREENSHOTS") != nullptr;
-    const std::string folder = forDocs ? std::string(FORKWAY_SOURCE_DIR) + "/docs/screenshots"
-                                       : std::string(FORKWAY_BINARY_DIR) + "/screenshots";
+    const std::string folder = forDocs ? std::string(fw::test::SourceDir()) + "/docs/screenshots"
+                                       : std::string(fw::test::BinaryDir()) + "/screenshots";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(RenderScreenshot(*t.engine, folder + "/ad-overlay.png", 540, 1200));
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/Widgets.h"
 #include "progression/BoxManager.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw {
 void RegisterBoxes(ComponentRegistry& registry);
@@ -59,7 +60,7 @@ class BoxShot : public ::testing::Test {
         for (const Text* text : Find("Canvas")->GetComponentsInChildren<Text>())
             EXPECT_TRUE(view.FontProvides(text->text)) << text->text;
         if (!std::getenv("FORKWAY_WRITE_SCREENSHOTS")) return;
-        const std::string path = std::string(FORKWAY_SOURCE_DIR) + "/docs/screenshots/" + picture;
+        const std::string path = std::string(fw::test::SourceDir()) + "/docs/screenshots/" + picture;
         EXPECT_TRUE(RenderScreenshot(*t.engine, path, 540, 1200)) << path;
     }
 

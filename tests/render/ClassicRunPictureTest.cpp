@@ -13,6 +13,7 @@
 #include "platform/render/Letterbox.h"
 #include "platform/ui/Widgets.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw {
 void RegisterBoxes(ComponentRegistry& registry);  // the result screens' box manager
@@ -44,7 +45,7 @@ protected:
 
     TestEngine t;
     OffscreenView view{kWidth, kHeight};
-    const std::string shots = std::string(std::getenv("FORKWAY_WRITE_SCREENSHOTS") ? FORKWAY_SOURCE_DIR "/docs" : FORKWAY_BINARY_DIR) +
+    const std::string shots = std::string(std::getenv("FORKWAY_WRITE_SCREENSHOTS") ? std::string(fw::test::SourceDir()) + "/docs" : std::string(fw::test::BinaryDir())) +
                               "/screenshots";
 };
 

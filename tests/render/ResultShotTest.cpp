@@ -14,6 +14,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Widgets.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw::test {
 namespace {
@@ -76,8 +77,8 @@ TEST_P(ResultShot, TheScreenReadsAndItsBarShowsTheProgress) {
     EXPECT_NEAR(filled, expected, 3) << "bar of " << filled << " px";
 
     const bool forDocs = std::getenv("FORKWAY_WRITE_SCREENSHOTS") != nullptr;
-    const std::string folder = forDocs ? std::string(FORKWAY_SOURCE_DIR) + "/docs/screenshots"
-                                       : std::string(FORKWAY_BINARY_DIR) + "/screenshots";
+    const std::string folder = forDocs ? std::string(fw::test::SourceDir()) + "/docs/screenshots"
+                                       : std::string(fw::test::BinaryDir()) + "/screenshots";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(RenderScreenshot(*t.engine, folder + "/" + s.file, kWidth, kHeight));
 }

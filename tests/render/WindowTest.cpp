@@ -17,6 +17,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/render/Window.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw::test {
 namespace {
@@ -53,7 +54,7 @@ Picture LoadPng(const std::string& file) {
     return p;
 }
 
-const std::string kForkway = std::string(FORKWAY_BINARY_DIR) + "/app/forkway";
+const std::string kForkway = std::string(fw::test::BinaryDir()) + "/app/forkway";
 
 long ResidentKilobytes() {
     std::ifstream status("/proc/self/status");

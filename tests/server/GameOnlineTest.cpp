@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tests/server/ServerFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw::test {
 namespace {
@@ -79,8 +80,8 @@ protected:
     ScratchDir deviceA, deviceB;
 
     std::vector<std::string> GameArgs(const ScratchDir& device) const {
-        return {FORKWAY_GAME_BINARY, "--headless", "--script", "-", "--data-dir", device.Path(), "--server", server.Address(),
-                "--resources", FORKWAY_SOURCE_DIR "/resources"};
+        return {fw::test::GameBinary(), "--headless", "--script", "-", "--data-dir", device.Path(), "--server", server.Address(),
+                "--resources", std::string(fw::test::SourceDir()) + "/resources"};
     }
 
     // Runs the console script in a game with that data folder; its whole output.

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/BuildPaths.h"
 
 extern char** environ;
 
@@ -203,7 +204,7 @@ private:
     int port_ = 0;
 
     bool TryStart() {
-        process_.Start({FORKWAY_REDIS_SERVER, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
+        process_.Start({fw::test::RedisServerBinary(), "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
                         "--appendonly", "yes", "--appendfsync", "everysec", "--dir", dir_.Path(), "--protected-mode", "yes"},
                        dir_.Path() + "/redis.log");
         const bool up = WaitFor([&] { return !process_.Running() || Answers(port_, "PING\r\n", "+PONG"); }) && process_.Running();
@@ -235,7 +236,7 @@ private:
     int port_ = 0;
 
     void Start(const std::string& listen) {
-        std::vector<std::string> argv{FORKWAY_SERVER_BINARY, "--redis", redisUrl_, "--listen", listen, "--threads", "2"};
+        std::vector<std::string> argv{fw::test::ServerBinary(), "--redis", redisUrl_, "--listen", listen, "--threads", "2"};
         argv.insert(argv.end(), extraArgs_.begin(), extraArgs_.end());
         process_.Start(argv, dir_.Path() + "/server.log");
         const std::string listening = "listening on 127.0.0.1:";

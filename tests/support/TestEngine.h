@@ -19,6 +19,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/World.h"
+#include "tests/support/BuildPaths.h"
 
 namespace fw::test {
 
@@ -41,7 +42,7 @@ private:
     std::string path_;
 };
 
-inline std::string SourceResources() { return std::string(FORKWAY_SOURCE_DIR) + "/resources"; }
+inline std::string SourceResources() { return std::string(fw::test::SourceDir()) + "/resources"; }
 
 inline DateTime TestStartTime() { return *DateTime::FromFields(2026, 1, 5, 9, 0, 0); }
 
