@@ -19,6 +19,12 @@
 namespace fw {
 namespace {
 
+// One command is one answer a person waits for: 100,000 frames are half an hour of play at 60
+// frames a second (a whole classic run is under 41,000) and take about a tenth of a second
+// headless, where `step 2147483647` ran for hours. Longer stretches take longer frames or
+// several commands.
+constexpr int kMaxStepFrames = 100000;
+
 class CommandError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -60,18 +66,12 @@ std::string Fmt(float v) { return NumberText::General(v); }
 
 std::string VectorText(Vector3 v) { return Fmt(v.x) + "," + Fmt(v.y) + "," + Fmt(v.z); }
 
-Component* ComponentOf(GameObject& object, const ClassInfo& info) {
-    for (const auto& c : object.Components())
-        if (c->Class() == &info) return c.get();
-    return nullptr;
-}
-
 // The registered class named in a member text and that class's component on the object.
 std::pair<const ClassInfo*, Component*> RegisteredComponent(GameObject& object, std::string_view path,
                                                             std::string_view cls) {
     const ClassInfo* info = ComponentRegistry::Global().Find(cls);
     if (!info) throw CommandError("unknown class " + std::string(cls));
-    Component* component = ComponentOf(object, *info);
+    Component* component = ComponentRegistry::FirstOf(object, *info);
     if (!component) throw CommandError("object " + std::string(path) + " has no " + info->name);
     return {info, component};
 }
@@ -137,6 +137,9 @@ std::string Console::Dispatch(std::string_view command, std::string_view args) {
         const int frames = n.empty() ? 1 : NumberText::ParseInt(n);
         const float dt = args.empty() ? frameTime : NumberText::ParseFloat(args);
         if (frames < 0 || dt < 0) throw CommandError("frames and frame time must not be negative");
+        if (frames > kMaxStepFrames)
+            throw CommandError("at most " + NumberText::Int(kMaxStepFrames) + " frames a step, not " + NumberText::Int(frames) +
+                               " (step again, or give each frame a longer time)");
         for (int i = 0; i < frames; ++i) engine_.Frame(dt);
         return "stepped " + std::to_string(frames) + " frames of " + Fmt(dt) + " s, scene time " +
                NumberText::Fixed(engine_.Clock().elapsed, 3) + " s";

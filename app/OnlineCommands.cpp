@@ -13,9 +13,13 @@ namespace fw {
 namespace {
 
 constexpr float kFrameSeconds = 0.02f;
+constexpr double kMaxWaitSeconds = 60;  // the link's own time-outs are seconds; a longer wait is a typo or a hang
 
 std::string Wait(Engine& engine, ServerLink& link, std::string_view args) {
     const double limit = args.empty() ? 5.0 : NumberText::ParseDouble(args);
+    if (!(limit > 0 && limit <= kMaxWaitSeconds))
+        throw std::runtime_error("online wait takes more than 0 and at most " + NumberText::General(kMaxWaitSeconds) +
+                                 " seconds, not " + std::string(args));
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     int frames = 0;
     // Answers reach the game in a frame's continuation phase, so frames go on until the link is

@@ -191,16 +191,18 @@ int TendBoxes(Engine& engine, int ads) {
 void SpendOnProgress(Engine& engine) {
     if (!engine.LoadSceneNow("StartGameScene")) return;
     Settle(engine, 2);
-    if (GameObject* lotteryButton = engine.ActiveScene().FindPath("Canvas/Menu/Weapons/Lottery"))
+    if (GameObject* lotteryButton = engine.ActiveScene().FindPath("Canvas/Menu/Progress/Lottery"))
         if (auto* b = lotteryButton->GetComponent<Button>()) b->Click();
     Settle(engine, 2);
     GodWeaponBagManager* bag = SceneLookup<GodWeaponBagManager>("GodWeaponBagManager");
-    if (auto* lottery = First<GodWeaponLottery>(engine); lottery && bag)
+    if (auto* lottery = First<GodWeaponLottery>(engine); lottery && bag) {
+        lottery->RevealSeconds = 0;  // the simulated player draws on without watching each reveal
         while (bag->LotteryChances > 0) {
             const int before = bag->LotteryChances;
             lottery->DoLottery(1);
             if (bag->LotteryChances == before) break;
         }
+    }
     if (bag)
         for (int id = 1; id <= bag->GWBTotal; ++id)
             while (bag->Upgrade(id)) {

@@ -81,7 +81,7 @@ public:
     std::shared_ptr<AdState> AS;      // this screen's advertisement request
     std::shared_ptr<GameResult> GR;   // the run's tally, passed in by Ini
     std::string LostBoxText;          // box message when a box cannot be had (template)
-    Color DisabledColor{0.55f, 0.58f, 0.66f, 1};  // the advertisement button once it has served
+    Color DisabledColor{0.36f, 0.39f, 0.47f, 1};  // the advertisement button once it has served
     bool AdGranted = false;           // the advertisement bonus was given; never twice
 
     void Awake() override;

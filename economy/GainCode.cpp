@@ -66,9 +66,7 @@ void GainCode::Start() {
 void GainCode::CheckCode() {
     if (!loaded_) Start();  // confirmed in the frame the panel opened
     const std::string typed = T ? T->text : std::string();
-    ResultControl* popup = nullptr;
-    if (Resultpre && CanvasTransform)
-        if (GameObject* made = Instantiate(Resultpre, *CanvasTransform)) popup = made->GetComponent<ResultControl>();
+    ResultControl* popup = ShowResult();
     if (!popup) Log::Write(std::string("GainCode: no pop-up ") + kResultTemplate + " under " + kCanvasObject);
 
     int id = 0;
@@ -95,11 +93,23 @@ void GainCode::CheckCode() {
     } else if (popup) {
         popup->Gain(RewardType[id], RewardValue[id], this);
     }
-    // Every attempt, right or wrong, closes the panel; the player opens it again for the next code.
-    Destroy(&gameObject());
+    // With a place under the field the panel stays, typed text and all, so a mistyped code is
+    // mended rather than typed again; otherwise every attempt closes it.
+    if (!ResultParent) Destroy(&gameObject());
 }
 
 // ---- Helpers
+
+ResultControl* GainCode::ShowResult() {
+    Transform* parent = ResultParent ? ResultParent.Get() : CanvasTransform.Get();
+    if (!Resultpre || !parent) return nullptr;
+    // One answer at a time under the field: the previous one goes.
+    if (ResultParent)
+        for (ResultControl* old : ResultParent->gameObject().GetComponentsInChildren<ResultControl>())
+            Destroy(&old->gameObject());
+    GameObject* made = Instantiate(Resultpre, *parent);
+    return made ? made->GetComponent<ResultControl>() : nullptr;
+}
 
 void GainCode::Load() {
     loaded_ = true;
@@ -172,6 +182,7 @@ void GainCode::Describe(Fields<GainCode>& f) {
     f.Derived("TotalCode", &GainCode::TotalCode)
         .Field("Resultpre", &GainCode::Resultpre)
         .Field("T", &GainCode::T)
+        .Field("ResultParent", &GainCode::ResultParent)
         .Field("DM", &GainCode::DM)
         .Field("BM", &GainCode::BM)
         .Field("GWBM", &GainCode::GWBM)

@@ -1,7 +1,8 @@
 // The code panel: the player types a gift code and confirms; a code of the list that was not
 // used yet grants its reward once. The code is marked used and saved before anything is
-// granted, and a reward that cannot be granted leaves it unused and says why. The panel
-// removes itself after every attempt.
+// granted, and a reward that cannot be granted leaves it unused and says why. The answer shows
+// under the field and the panel stays with the typed text (a panel without that place removes
+// itself after every attempt and answers with a pop-up over the canvas).
 #pragma once
 
 #include <array>
@@ -44,6 +45,7 @@ public:
     Ref<FortuneManager> FM;
     Ref<RewardManager> RM;                         // checks a reward before the code is spent
     Ref<Text> T;                                   // the text the player typed (set in the scene)
+    Ref<Transform> ResultParent;                   // where the answer shows under the field; may be absent
     SaveDocument xml;                              // CodeData.xml
     std::vector<pugi::xml_node> xmlNodeList;       // its root's children
 
@@ -58,6 +60,7 @@ private:
     bool loaded_ = false;
 
     void Load();
+    ResultControl* ShowResult();                   // a fresh answer, under the field or the canvas
     // The check and the grant by the code's own kinds; refusal text when it cannot be granted.
     std::string Refusal(int id);
     bool Grant(int id);

@@ -14,14 +14,14 @@
 namespace fw {
 namespace {
 const char* const kWrongHeadline = "此激活码无效";
-const char* const kWrongDetail = "更多激活码详见\n游戏商店";
+// Codes are announced in the players' community, which the start screen opens; the shop has none.
+const char* const kWrongDetail = "更多激活码请到玩家社区查看";
 const char* const kUsedHeadline = "你已经使用该激活码了";
-const char* const kUsedDetail = "更多激活码详见游戏商店";
+const char* const kUsedDetail = "更多激活码请到玩家社区查看";
 const char* const kGainHeadline = "恭喜你获得了:";
 const char* const kRefusedHeadline = "暂时无法领取";
 const char* const kLotterySuffix = "次抽奖机会";
 const char* const kFortuneSuffix = "株幸运草";
-constexpr float kWrongShrink = 20;
 constexpr Color kHighlight{1, 235.f / 255.f, 4.f / 255.f, 1};
 constexpr std::size_t kHeadline = 0, kDetail = 1;
 }  // namespace
@@ -36,7 +36,7 @@ void ResultControl::Used() {
 }
 
 void ResultControl::Wrong() {
-    Show(kWrongHeadline, kWrongDetail, false, kWrongShrink);
+    Show(kWrongHeadline, kWrongDetail, false, WrongShrink);
 }
 
 void ResultControl::Refused(const std::string& why) {
@@ -84,6 +84,7 @@ void ResultControl::Show(const std::string& headline, const std::string& detail,
 }
 
 void ResultControl::Describe(Fields<ResultControl>& f) {
+    f.Field("WrongShrink", &ResultControl::WrongShrink);
     f.Method("Used", &ResultControl::Used).Method("Wrong", &ResultControl::Wrong).Method("Close", &ResultControl::Close);
 }
 

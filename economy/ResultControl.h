@@ -1,5 +1,5 @@
-// The redeem result pop-up: a headline and a detail line, filled by the code panel, and a
-// close button.
+// The redeem result: a headline and a detail line, filled by the code panel; a pop-up with a
+// close button, or the answer under the code panel's field.
 #pragma once
 
 #include <string>
@@ -17,6 +17,7 @@ class Text;
 class ResultControl : public Component {
 public:
     std::vector<Ref<Text>> T;        // the pop-up's texts in hierarchy order: [0] headline, [1] detail
+    float WrongShrink = 20;          // the wrong code's smaller detail line; 0 where the line is small already
 
     void Awake() override;           // collects T, so the texts exist before the panel fills them
 

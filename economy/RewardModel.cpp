@@ -20,6 +20,7 @@ namespace fw {
 namespace {
 const char* const kTable = "Data/GiftTable";
 const char* const kTableRoot = "GiftTable";
+const char* const kClaimedWords = "Claimed";  // the words of the claimed line, beside the rows
 const char* const kReady = "可以领取了~";
 const char* const kCooling = "冷却时间剩余:\n";
 const char* const kClaimed = "领取成功~";
@@ -38,6 +39,14 @@ std::string Countdown(TimeSpan left) {
                NumberText::Int(left.Minutes()) + "分";
     return NumberText::Int(left.Hours()) + "时" + NumberText::Int(left.Minutes()) + "分" +
            NumberText::Int(left.Seconds()) + "秒";
+}
+
+// A cooldown as a player says it: whole days, else whole hours, else minutes.
+std::string CooldownWords(TimeSpan cooldown, const pugi::xml_node& words) {
+    const std::int64_t seconds = cooldown.TotalSecondsInt();
+    if (seconds >= 86400 && seconds % 86400 == 0) return NumberText::Int(seconds / 86400) + words.attribute("Days").value();
+    if (seconds >= 3600 && seconds % 3600 == 0) return NumberText::Int(seconds / 3600) + words.attribute("Hours").value();
+    return NumberText::Int((seconds + 59) / 60) + words.attribute("Minutes").value();
 }
 }  // namespace
 
@@ -77,7 +86,7 @@ void RewardModel::Update() {
         AS->IsShow = false;
         Pending = false;
         // The multiplied gift instead of the plain one, never both.
-        if (!GetThisTime) Claim(CanAds * static_cast<float>(RewardValue));
+        if (!GetThisTime) Claim(CanAds * static_cast<float>(RewardValue), AdsContent);
     }
 }
 
@@ -86,7 +95,7 @@ void RewardModel::Update() {
 void RewardModel::Get() {
     if (GetThisTime || Pending) return;  // claimed already, or its advertisement is playing
     if (!Ready()) return;                // a press from the console or a stale frame
-    Claim(static_cast<float>(RewardValue));
+    Claim(static_cast<float>(RewardValue), Content);
 }
 
 void RewardModel::AdsGet() {
@@ -140,6 +149,14 @@ void RewardModel::Ini() {
     if (T.size() > kContentText) T[kContentText]->text = row.attribute("Content").value();
     if (I.size() > kBadgeImage && VIPM) I[kBadgeImage]->sprite = VIPM->V[std::clamp(level, 0, VIPM->VIPTotal)].Spr;
     if (TT) TT->text = CanAds != 0 ? NumberText::Fixed(CanAds, 0) + kAdsSuffix : kNoDouble;
+    Content = row.attribute("Content").value();
+    for (const pugi::xml_node& words : table.Children(kTableRoot))
+        if (std::strcmp(words.name(), kClaimedWords) == 0) {
+            // The multiplied gift is told by its amount: the content text names the plain one.
+            AdsContent = NumberText::Int(static_cast<long long>(CanAds * static_cast<float>(RewardValue))) +
+                         words.attribute(RewardType.c_str()).value();
+            ComeBack = CooldownWords(OpenTime, words) + words.attribute("Back").value();
+        }
     SetButtons(false, false);
 }
 
@@ -149,7 +166,7 @@ bool RewardModel::Ready() {
     return DR && DR->Remaining(RewardId, OpenTime) <= TimeSpan{};
 }
 
-void RewardModel::Claim(float amount) {
+void RewardModel::Claim(float amount, const std::string& granted) {
     if (!RM || !DR) {
         Status(RefusalText(RewardRefusal::NoManager), false);
         return;
@@ -177,6 +194,8 @@ void RewardModel::Claim(float amount) {
         return;
     }
     HasGot();
+    // What came and when the gift is back, so the claim is more than a bare "done".
+    Status(std::string(kClaimed) + " " + granted + (ComeBack.empty() ? "" : "\n" + ComeBack), true);
 }
 
 void RewardModel::Status(const std::string& text, bool good) {

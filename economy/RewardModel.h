@@ -41,6 +41,9 @@ public:
     TimeSpan OpenTime;                 // this card's cooldown
     std::shared_ptr<AdState> AS;       // this card's advertisement request
     bool GetThisTime = false;          // claimed while this card has been on screen
+    std::string Content;               // the plain gift, as the card names it
+    std::string AdsContent;            // the multiplied gift of the advertisement
+    std::string ComeBack;              // when a claimed gift is back, for the claimed line
     bool Pending = false;              // an advertisement for this card is playing
 
     void Start() override;
@@ -55,7 +58,8 @@ public:
 
 private:
     bool Ready();                      // the cooldown has passed since the last claim
-    void Claim(float amount);          // checks, records (saved), then grants
+    // Checks, records (saved), then grants; `granted` names the gift on the claimed line.
+    void Claim(float amount, const std::string& granted);
     void Status(const std::string& text, bool good);
     void SetButtons(bool claim, bool ads);
 };

@@ -1,6 +1,7 @@
 #include "foundation/AudioPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -16,47 +17,87 @@ const char* const kDocument = "SoundSetting";
 const char* const kRoot = "SoundSetting";
 const char* const kElement = "Volume";
 const char* const kValue = "Value";
+const char* const kEffects = "Effects";
+const char* const kMute = "Mute";
+const char* const kMuted = "1", *const kUnmuted = "0";
 const char* const kPercent = "%";
 constexpr float kPercentFactor = 100;
 constexpr float kSilent = 0, kFull = 1;
 // Tenths do not add up exactly in binary: without this, 0.9 + 0.1 overshoots 1 and the player
 // could never turn the music fully up.
 constexpr float kTolerance = 1e-4f;
+
+float Within(float v) { return std::isnan(v) ? kSilent : std::clamp(v, kSilent, kFull); }
+
+// One step of a volume within [min, max]; unchanged when the step would leave it.
+float Stepped(float v, float step, float min, float max) {
+    const float next = v + step;
+    if (next > max + kTolerance || next < min - kTolerance) return v;
+    return std::clamp(next, min, max);
+}
 }  // namespace
 
 // ---- First frame
 
 void AudioPlayer::Start() {
     AS = GetComponent<AudioSource>();
+    if (AS) Music = AS->volume;
+    bool effectsRead = false;
     xml = SaveStore::Current().Open(kDocument);
     xmlNodeList = xml.Children(kRoot);
     try {
         for (const pugi::xml_node& node : xmlNodeList) {
-            if (std::strcmp(node.name(), kElement) != 0 || !AS) continue;
+            if (std::strcmp(node.name(), kElement) != 0) continue;
             const float saved = ReadFloat(xml, node, kValue);
-            AS->volume = std::clamp(saved, kSilent, kFull);
-            if (AS->volume != saved)
+            Music = Within(saved);
+            if (Music != saved)
                 Log::Write("SoundSetting.xml: Volume " + NumberText::General(saved) + " brought within 0 to 1");
+            // Older files have neither attribute: the effects follow the music and nothing is muted.
+            if (!ReadText(node, kEffects).empty()) {
+                Effects = Within(ReadFloat(xml, node, kEffects));
+                effectsRead = true;
+            }
+            Mute = ReadText(node, kMute) == kMuted;
         }
     } catch (const SaveFormatError& e) {
         SaveStore::Current().Refuse(xml, kElement, e.what());
     }
-    if (AS) SoundEffects::SetVolume(AS->volume);
-    Display();
+    if (!effectsRead) Effects = Music;
+    Apply();
 }
 
 // ---- Button actions
 
 void AudioPlayer::Add() {
-    if (AS && AS->volume + kStep <= Max + kTolerance) AS->volume = std::min(AS->volume + kStep, Max);
-    if (AS) SoundEffects::SetVolume(AS->volume);  // the effects follow the one setting
-    Display();
+    Music = Stepped(Music, kStep, Min, Max);
+    Apply();
+    Save();
 }
 
 void AudioPlayer::Minus() {
-    if (AS && AS->volume - kStep >= Min - kTolerance) AS->volume = std::max(AS->volume - kStep, Min);
-    if (AS) SoundEffects::SetVolume(AS->volume);
-    Display();
+    Music = Stepped(Music, -kStep, Min, Max);
+    Apply();
+    Save();
+}
+
+void AudioPlayer::AddEffects() {
+    Effects = Stepped(Effects, kStep, Min, Max);
+    Apply();
+    Save();
+    SoundEffects::Play("Tap");  // the new loudness, heard at once
+}
+
+void AudioPlayer::MinusEffects() {
+    Effects = Stepped(Effects, -kStep, Min, Max);
+    Apply();
+    Save();
+    SoundEffects::Play("Tap");
+}
+
+void AudioPlayer::SwitchMute() {
+    Mute = !Mute;
+    Apply();
+    Save();
 }
 
 void AudioPlayer::Confirm() {
@@ -68,25 +109,53 @@ void AudioPlayer::ChangeVolume(float) {
         Log::Write("AudioPlayer on " + gameObject().name + ": no audio source; nothing to save");
         return;
     }
-    for (pugi::xml_node& node : xmlNodeList)
-        if (std::strcmp(node.name(), kElement) == 0) WriteFloat(node, kValue, AS->volume);
-    SaveStore::Current().Save(xml);
+    // The live volume is the setting, unless it is silent only because of the mute.
+    if (!Mute) Music = Within(AS->volume);
+    Save();
 }
 
 void AudioPlayer::Describe(Fields<AudioPlayer>& f) {
     f.Field("Max", &AudioPlayer::Max)
         .Field("Min", &AudioPlayer::Min)
         .Field("Show", &AudioPlayer::Show)
+        .Field("EffectsShow", &AudioPlayer::EffectsShow)
+        .Field("MuteShow", &AudioPlayer::MuteShow)
+        .Field("MuteOnText", &AudioPlayer::MuteOnText)
+        .Field("MuteOffText", &AudioPlayer::MuteOffText)
+        .Derived("Music", &AudioPlayer::Music)
+        .Derived("Effects", &AudioPlayer::Effects)
+        .Derived("Mute", &AudioPlayer::Mute)
         .Method("Add", &AudioPlayer::Add)
         .Method("Minus", &AudioPlayer::Minus)
+        .Method("AddEffects", &AudioPlayer::AddEffects)
+        .Method("MinusEffects", &AudioPlayer::MinusEffects)
+        .Method("SwitchMute", &AudioPlayer::SwitchMute)
         .Method("Confirm", &AudioPlayer::Confirm)
         .Method("ChangeVolume", &AudioPlayer::ChangeVolume);
 }
 
 // ---- Helpers
 
+void AudioPlayer::Apply() {
+    if (AS) AS->volume = Mute ? kSilent : Music;
+    SoundEffects::SetVolume(Mute ? kSilent : Effects);
+    Display();
+}
+
+void AudioPlayer::Save() {
+    for (pugi::xml_node& node : xmlNodeList) {
+        if (std::strcmp(node.name(), kElement) != 0) continue;
+        WriteFloat(node, kValue, Music);
+        WriteFloat(node, kEffects, Effects);
+        WriteText(node, kMute, Mute ? kMuted : kUnmuted);
+    }
+    SaveStore::Current().Save(xml);
+}
+
 void AudioPlayer::Display() {
-    if (Show && AS) Show->text = NumberText::Fixed(AS->volume * kPercentFactor, 0) + kPercent;
+    if (Show) Show->text = NumberText::Fixed(Music * kPercentFactor, 0) + kPercent;
+    if (EffectsShow) EffectsShow->text = NumberText::Fixed(Effects * kPercentFactor, 0) + kPercent;
+    if (MuteShow) MuteShow->text = Mute ? MuteOnText : MuteOffText;
 }
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 #include "foundation/CameraControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -17,8 +18,8 @@ const char* const kRoot = "CameraSetting";
 const char* const kElement = "FOV";
 const char* const kValue = "Value";
 const char* const kPlayerTag = "Player";
-constexpr int kShownDecimals = 2;
-// Steps of a quarter degree add up exactly, but a saved value need not sit on that grid.
+const char* const kDegrees = "°";
+// A saved value need not sit on whole degrees (older versions stepped by quarters).
 constexpr float kTolerance = 1e-4f;
 }  // namespace
 
@@ -57,12 +58,20 @@ void CameraControl::Update() {
 // ---- Button actions
 
 void CameraControl::Add() {
-    if (C && C->fieldOfView + kStep <= Max + kTolerance) C->fieldOfView = std::min(C->fieldOfView + kStep, Max);
+    if (!C) return;
+    const float next = std::floor(C->fieldOfView + kTolerance) + kStep;
+    if (next > Max + kTolerance) return;
+    C->fieldOfView = std::min(next, Max);
+    ChangeFOV(C->fieldOfView);
     Display();
 }
 
 void CameraControl::Minus() {
-    if (C && C->fieldOfView - kStep >= Min - kTolerance) C->fieldOfView = std::max(C->fieldOfView - kStep, Min);
+    if (!C) return;
+    const float next = std::ceil(C->fieldOfView - kTolerance) - kStep;
+    if (next < Min - kTolerance) return;
+    C->fieldOfView = std::max(next, Min);
+    ChangeFOV(C->fieldOfView);
     Display();
 }
 
@@ -94,7 +103,7 @@ void CameraControl::Describe(Fields<CameraControl>& f) {
 // ---- Helpers
 
 void CameraControl::Display() {
-    if (Show && C) Show->text = NumberText::Fixed(C->fieldOfView, kShownDecimals);
+    if (Show && C) Show->text = NumberText::General(C->fieldOfView) + kDegrees;
 }
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 // The camera: follows the object tagged "Player" at its starting offset, and lets the player
-// widen or narrow the field of view, kept in CameraSetting.xml once confirmed.
+// widen or narrow the field of view in whole degrees, saved in CameraSetting.xml at each step
+// (the camera itself is the live view of the change).
 #pragma once
 
 #include <vector>
@@ -19,7 +20,7 @@ class Text;
 
 class CameraControl : public Component {
 public:
-    static constexpr float kStep = 0.25f;    // degrees per Add or Minus
+    static constexpr float kStep = 1;        // degrees per Add or Minus, onto whole degrees
 
     float Max = 80;                          // widest field of view, degrees
     float Min = 40;                          // narrowest
@@ -33,8 +34,8 @@ public:
     void Start() override;
     void Update() override;
 
-    void Add();                              // +kStep while it stays within Max (live camera only)
-    void Minus();                            // -kStep while it stays within Min
+    void Add();                              // up to the next whole degree within Max; saved
+    void Minus();                            // down to the next whole degree within Min; saved
     void Confirm();                          // saves the live field of view
     void ChangeFOV(float FOV);               // writes FOV to the document and saves
 

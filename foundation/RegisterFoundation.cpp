@@ -1,3 +1,5 @@
+#include "foundation/RegisterFoundation.h"
+
 #include "foundation/Achievement.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/Burst.h"
@@ -11,12 +13,12 @@
 #include "foundation/OpenType.h"
 #include "foundation/ResumeCountdown.h"
 #include "foundation/Scenery.h"
+#include "foundation/SettingsPanel.h"
 #include "foundation/StartGame.h"
 #include "foundation/TextReader.h"
 #include "foundation/TurnDust.h"
 #include "foundation/UIController.h"
 #include "foundation/VersionReader.h"
-#include "game/GameRegistry.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace fw {
@@ -38,6 +40,7 @@ void RegisterFoundation(ComponentRegistry& registry) {
     registry.Register<TextReader>("TextReader");
     registry.Register<CameraControl>("CameraControl");
     registry.Register<AudioPlayer>("AudioPlayer");
+    registry.Register<SettingsPanel>("SettingsPanel");
     registry.Register<Achievement>("Achievement");
     registry.Register<VersionReader>("VersionReader");
 }

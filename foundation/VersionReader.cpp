@@ -20,7 +20,6 @@ const char* const kAttribute = "Version";
 const char* const kIntroTemplate = "Prefabs/TextScene";
 const char* const kGuideTemplate = "Prefabs/Encyclopedia";
 const char* const kCanvasObject = "Canvas";
-const char* const kStartButton = "Start";  // the introduction's button that leads on to the guide
 const char* const kLabelPrefix = "版本 ";
 
 void Open(const Prefab& panel, const char* path) {
@@ -97,20 +96,8 @@ void VersionReader::Start() {
     if (!t) t = GetComponent<Text>();
     if (t && !label_.empty()) t->text = kLabelPrefix + label_;
     if (IsNew) {
-        GameObject* canvas = Find(kCanvasObject);
-        GameObject* intro = TextScene && canvas ? Instantiate(TextScene, canvas->transform()) : nullptr;
-        if (!intro) {
-            Log::Write(std::string("VersionReader: no ") + kIntroTemplate + " or no " + kCanvasObject);
-            return;
-        }
-        Transform* start = intro->transform().Find(kStartButton);
-        Button* button = start ? start->gameObject().GetComponent<Button>() : nullptr;
-        if (button) {
-            const Ref<VersionReader> self(this);
-            button->AddListener([self] {
-                if (VersionReader* reader = self.Get()) reader->DoStart();
-            });
-        }
+        // One short screen before the first tap; the whole guide waits under 帮助.
+        Open(TextScene, kIntroTemplate);
     } else if (OldVersion) {
         // The menu has no start screen of its own to press through: the guide opens at once.
         DoStart();
@@ -120,7 +107,7 @@ void VersionReader::Start() {
 // ---- Buttons
 
 void VersionReader::DoStart() {
-    if (IsNew || OldVersion) Open(Encyclopedia, kGuideTemplate);
+    if (OldVersion && !IsNew) Open(Encyclopedia, kGuideTemplate);
 }
 
 void VersionReader::Describe(Fields<VersionReader>& f) {

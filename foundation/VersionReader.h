@@ -2,7 +2,8 @@
 // created, on an object placed before every manager, so that after an update the five save
 // migrations are done before any manager opens its document. The new version is recorded only
 // once every migration succeeded, so one cut short runs again at the next start. A first start
-// shows the introduction, whose start button opens the guide; an update opens the guide.
+// shows one short introduction (a tap at a corner and two lines; the whole guide is under the
+// help button); an update opens the guide.
 #pragma once
 
 #include "foundation/SaveStore.h"
@@ -28,7 +29,7 @@ public:
     void Awake() override;             // the check and, after an update, the migrations
     void Start() override;             // the label and the panels
 
-    void DoStart();                    // the start button: the guide after a first start or an update
+    void DoStart();                    // the guide after an update
 
     static void Describe(Fields<VersionReader>& f);
 

@@ -1,10 +1,11 @@
 // Registers every component class of the engine and the game, for the loader and the console.
 #pragma once
 
+#include "foundation/RegisterFoundation.h"  // RegisterFoundation: foundation/ may not include this folder
+
 namespace fw {
 class ComponentRegistry;
 
-void RegisterFoundation(ComponentRegistry& registry);   // foundation/
 void RegisterProgression(ComponentRegistry& registry);  // progression/
 void RegisterClassicRun(ComponentRegistry& registry);   // classic_run/
 void RegisterEconomy(ComponentRegistry& registry);      // economy/

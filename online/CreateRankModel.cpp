@@ -26,7 +26,7 @@ constexpr BoardTitle kTitles[] = {
 };
 
 const char* const kLoading = "正在获取排行榜…";
-const char* const kFailed = "排行榜暂时无法获取,请稍后再试";
+const char* const kFailed = "排行榜暂时无法获取，请稍后再试";
 const char* const kNoManager = "排行榜服务不可用";
 const char* const kNotOnBoard = "你还没有上榜";
 

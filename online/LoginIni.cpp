@@ -15,8 +15,8 @@ namespace {
 
 const char* const kSignedIn = "登陆成功";
 const char* const kNotSignedIn = "请先登录";
-const char* const kKitError = "防沉迷服务出错:";
-const char* const kRetry = ",请重试";
+const char* const kKitError = "防沉迷服务出错：";
+const char* const kRetry = "，请重试";
 
 std::string LoginError(const ServiceError& error) {
     return "Login Error:" + std::to_string(error.Code()) + " message:" + error.message;

@@ -1,6 +1,7 @@
 #include "progression/BoxResult.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/text/NumberText.h"
@@ -21,6 +22,7 @@ constexpr int kDecimals = 2;
 constexpr float kPercentPerUnit = 100;
 constexpr int kNameLine = 0;
 constexpr int kPicture = 1;
+const char* const kOpenedSuffix = "-Open";  // "Pic/Box/3" opened is "Pic/Box/3-Open"
 constexpr Color kGranted = Color::Green();  // a granted stat
 
 void SetLine(const std::vector<Ref<Text>>& texts, int line, const std::string& text) {
@@ -42,7 +44,10 @@ void BoxResult::Awake() {
 void BoxResult::Ini(float A1, float A2, float A3, float A4, float A5, float A6,
                     const std::array<int, BasicBox::kStats + 1>& Used, const std::string& Spr,
                     const std::string& Name) {
-    if (kPicture < static_cast<int>(I.size()) && I[kPicture]) I[kPicture]->sprite = Spr;
+    // The box as it is now: opened, where an opened picture exists beside the closed one.
+    const std::string opened = Spr + kOpenedSuffix;
+    if (kPicture < static_cast<int>(I.size()) && I[kPicture])
+        I[kPicture]->sprite = Resources::SpriteFile(opened) ? opened : Spr;
     SetLine(T, kNameLine, Name);
     SetLine(T, 1, kDamageLabel + NumberText::Fixed(A1, kDecimals));
     SetLine(T, 2, kDefenseLabel + NumberText::Fixed(A2, kDecimals));

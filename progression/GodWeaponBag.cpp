@@ -1,5 +1,7 @@
 #include "progression/GodWeaponBag.h"
 
+#include "platform/text/NumberText.h"
+
 namespace fw {
 namespace {
 // Above the knee each star adds half as much as the stars below it, so the last stars of a
@@ -21,6 +23,14 @@ float GodWeaponBag::FinalX() const {
     if (Name == WeaponName::Carrot) return WithKnee(X, Star, kCarrotKnee);
     if (Name == WeaponName::Crown) return X * X * static_cast<float>(Star) / kCrownDivisor;
     return 0;
+}
+
+std::string IntroWithX(const std::string& intro, float x) {
+    constexpr char kMark = 'X';
+    const std::string value = NumberText::General(x);
+    std::string out;
+    for (const char c : intro) out += c == kMark ? value : std::string(1, c);
+    return out;
 }
 
 }  // namespace fw

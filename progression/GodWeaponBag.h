@@ -27,4 +27,7 @@ struct GodWeaponBag {
     float FinalX() const;
 };
 
+// A description as a player reads it: every "X" it names the strength by becomes the value.
+std::string IntroWithX(const std::string& intro, float x);
+
 }  // namespace fw

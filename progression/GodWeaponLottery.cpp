@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SoundEffects.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Notice.h"
@@ -23,6 +24,8 @@ const char* const kTimes = "x";
 const char* const kManagerObject = "GodWeaponBagManager";
 
 enum Line { kChances, kWon };
+// The reveal turns quickly at first and slows down onto the weapon drawn.
+constexpr float kFirstTurn = 0.05f, kSlowing = 0.3f;
 
 void SetLine(const std::vector<Ref<Text>>& texts, int line, const std::string& text) {
     if (line < static_cast<int>(texts.size()) && texts[line]) texts[line]->text = text;
@@ -38,8 +41,26 @@ void GodWeaponLottery::Start() {
 // ---- Each frame
 
 void GodWeaponLottery::Update() {
-    if (GodWeaponBagManager* bag = Manager())
-        SetLine(T, kChances, kChancesLabel + NumberText::Int(bag->LotteryChances));
+    GodWeaponBagManager* bag = Manager();
+    if (!bag) return;
+    SetLine(T, kChances, kChancesLabel + NumberText::Int(bag->LotteryChances));
+    if (RevealLeft > 0) {
+        const float dt = Time::UnscaledDeltaTime();
+        RevealLeft -= dt;
+        nextTurn_ -= dt;
+        if (RevealLeft <= 0) {
+            RevealLeft = 0;
+            ShowWeapon(drawn_, multiple_);
+            SoundEffects::Play("Lottery");
+        } else if (nextTurn_ <= 0 && bag->GWBTotal > 0) {
+            // Through the weapons in bag order, so the reveal draws nothing from the random generator.
+            turning_ = turning_ % bag->GWBTotal + 1;
+            ShowWeapon(turning_, multiple_, false);
+            const float done = 1 - RevealLeft / RevealSeconds;
+            nextTurn_ = kFirstTurn + kSlowing * done * done;
+        }
+    }
+    ShowButtons(*bag);
 }
 
 // ---- Button handlers
@@ -62,14 +83,46 @@ void GodWeaponLottery::DoLottery(int Multiple) {
         Log::Write("GodWeaponLottery: the bag is empty or cannot be saved; nothing is drawn");
         return;
     }
+    if (RevealLeft > 0) return;  // one draw at a time: the last one is still being shown
     const int id = Random::Range(1, bag->GWBTotal + 1);
-    SetLine(T, kWon, kWonLabel + bag->GWB[id].Name + kTimes + NumberText::Int(Multiple));
     bag->AlterChances(-Multiple);
     bag->Gain(id, Multiple);
-    SoundEffects::Play("Lottery");
+    drawn_ = id;
+    multiple_ = Multiple;
+    if (RevealSeconds > 0) {
+        RevealLeft = RevealSeconds;
+        nextTurn_ = 0;
+        turning_ = id;  // starts one past the drawn weapon, so the first turn shows another
+    } else {
+        ShowWeapon(id, Multiple);
+        SoundEffects::Play("Lottery");
+    }
+    ShowButtons(*bag);
 }
 
 // ---- Helpers
+
+void GodWeaponLottery::ShowWeapon(int id, int multiple, bool won) {
+    GodWeaponBagManager* bag = Manager();
+    if (!bag || id < 1 || id > bag->GWBTotal) return;
+    // While it turns, the line names each weapon passing by; the congratulation waits for the end.
+    SetLine(T, kWon, (won ? kWonLabel : "\n") + bag->GWB[id].Name + kTimes + NumberText::Int(multiple));
+    if (Picture) {
+        Picture->sprite = bag->GWB[id].Spr;
+        Picture->color.a = 1;
+    }
+}
+
+void GodWeaponLottery::ShowButtons(const GodWeaponBagManager& bag) {
+    for (const Ref<Button>& ref : B) {
+        Button* button = ref.Get();
+        if (!button || button->onClick.empty() || !button->onClick.front().argument) continue;
+        const int multiple = NumberText::TryParseInt(*button->onClick.front().argument).value_or(0);
+        // A tap on a button that cannot draw still says why, unless a reveal is running.
+        button->interactable = RevealLeft <= 0 && bag.LotteryChances >= multiple;
+        button->refusal = RevealLeft > 0 ? "" : kTooFewChances + NumberText::Int(multiple) + kTooFewChancesSuffix;
+    }
+}
 
 GodWeaponBagManager* GodWeaponLottery::Manager() {
     if (!GWBM) GWBM = SceneLookup<GodWeaponBagManager>(kManagerObject);
@@ -83,7 +136,16 @@ void GodWeaponLottery::Describe(Fields<GodWeaponLottery>& f) {
             [](GodWeaponLottery& l, std::string_view t, const ResolveContext& ctx) {
                 l.T = ParseRefList<Text>(t, ctx);
             },
-            [](const GodWeaponLottery& l) { return FormatRefList(l.T); });
+            [](const GodWeaponLottery& l) { return FormatRefList(l.T); })
+        .Reference(
+            "B",
+            [](GodWeaponLottery& l, std::string_view t, const ResolveContext& ctx) {
+                l.B = ParseRefList<Button>(t, ctx);
+            },
+            [](const GodWeaponLottery& l) { return FormatRefList(l.B); })
+        .Field("Picture", &GodWeaponLottery::Picture)
+        .Field("RevealSeconds", &GodWeaponLottery::RevealSeconds)
+        .Derived("RevealLeft", &GodWeaponLottery::RevealLeft);
     f.Method("DoLottery", &GodWeaponLottery::DoLottery);
 }
 

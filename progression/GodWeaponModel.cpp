@@ -1,5 +1,6 @@
 #include "progression/GodWeaponModel.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -58,7 +59,6 @@ void GodWeaponModel::Ini(int _Id, const GodWeaponBag& _MyGodWeapon, GodWeaponBag
     T.clear();
     for (Text* text : gameObject().GetComponentsInChildren<Text>()) T.emplace_back(text);
     SetLine(T, kName, MyGodWeapon.Name);
-    SetLine(T, kIntro, MyGodWeapon.Intro);
     ShowValues();
     if (Image* picture = At(I, kPicture)) picture->sprite = MyGodWeapon.Spr;
     IsIni = true;
@@ -104,7 +104,13 @@ void GodWeaponModel::ShowValues() {
     SetLine(T, kStar, kStarLabel + NumberText::Int(MyGodWeapon.Star));
     SetLine(T, kAmount, kAmountLabel + NumberText::Int(MyGodWeapon.Amount));
     SetLine(T, kNeed, kNeedLabel + (need ? NumberText::Int(*need) : MaxedText));
-    SetLine(T, kX, kXLabel + NumberText::Fixed(MyGodWeapon.FinalX(), kXDecimals));
+    // A weapon not owned yet shows what its first star brings rather than a strength of 0, and
+    // the description reads with that number where its "X" stands.
+    GodWeaponBag shown = MyGodWeapon;
+    shown.Star = std::max(shown.Star, 1);
+    const float x = shown.FinalX();
+    SetLine(T, kX, kXLabel + NumberText::Fixed(x, kXDecimals) + (MyGodWeapon.Star < 1 ? FirstStarText : ""));
+    SetLine(T, kIntro, IntroWithX(MyGodWeapon.Intro, x));
 }
 
 void GodWeaponModel::ShowButtons() {
@@ -121,6 +127,7 @@ void GodWeaponModel::ShowButtons() {
 void GodWeaponModel::Describe(Fields<GodWeaponModel>& f) {
     f.Field("Id", &GodWeaponModel::Id)
         .Field("MaxedText", &GodWeaponModel::MaxedText)
+        .Field("FirstStarText", &GodWeaponModel::FirstStarText)
         .Field("IsIni", &GodWeaponModel::IsIni)
         .Reference(
             "B",

@@ -27,6 +27,7 @@ class GodWeaponModel : public Component {
     std::vector<Ref<Text>> T;    // every text under the entry, hierarchy order
     std::vector<Ref<Image>> I;   // [0] the picture, [1] the never-obtained cover (template)
     std::string MaxedText;       // shown on the upgrade button at the table's top star (template)
+    std::string FirstStarText;   // after the strength of a weapon not owned yet, which is its first star's (template)
     bool IsIni = false;
 
     void Awake() override;

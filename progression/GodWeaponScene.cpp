@@ -7,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
+#include "progression/GodWeaponBag.h"
 #include "progression/GodWeaponManager.h"
 
 namespace fw {
@@ -49,7 +50,7 @@ void GodWeaponScene::Start() {
     const GodWeapon& w = GWM->GW;
     if (I) I->sprite = w.Spr;
     SetLine(T, kName, w.Name);
-    SetLine(T, kIntro, w.Intro);
+    SetLine(T, kIntro, IntroWithX(w.Intro, w.X));
     SetLine(T, kDamage, kDamageLabel + NumberText::Fixed(w.Damage, kStatDecimals));
     SetLine(T, kDefense, kDefenseLabel + NumberText::Fixed(w.Defense, kStatDecimals));
     SetLine(T, kHealth, kHealthLabel + NumberText::Fixed(w.Health, kStatDecimals));

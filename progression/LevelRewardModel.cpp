@@ -26,6 +26,8 @@ const Color kOffButton{0.03f, 0.03f, 0.05f, 1};
 // A claimed reward's picture fades; a locked one keeps it, to show what the level brings.
 constexpr float kClaimedIconAlpha = 0.3f;
 const Color kClaimedCard{0.13f, 0.15f, 0.22f, 1};
+// A claimed reward is done, not wrong: a quiet green, never the red of a refusal.
+const Color kClaimedCaption{0.62f, 0.86f, 0.68f, 1};
 }  // namespace
 
 // ---- Creation
@@ -73,7 +75,7 @@ void LevelRewardModel::Ini(int _Type, int _Id, int _Level, const std::string& _U
     if (I.size() > kIconImage) I[kIconImage]->sprite = MyDecoration.Spr;
 
     if (Used) {
-        Disable(UsedText, Color::Red());
+        Disable(UsedText, kClaimedCaption);
         ShowClaimed();
     } else if (EM && EM->Level >= Level) {
         if (B) B->interactable = true;
@@ -94,7 +96,7 @@ void LevelRewardModel::DoGain() {
     DM->UnlockDecoration(Type, Id);
     if (CLR) CLR->DoUse(CLRId);
     Used = true;
-    Disable(UsedText, Color::Red());
+    Disable(UsedText, kClaimedCaption);
     ShowClaimed();
 }
 

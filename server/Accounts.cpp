@@ -56,6 +56,8 @@ Awaitable<HttpResponse> SignIn(ApiCall& call) {
     const std::string secret = RequireString(body, "secret");
     const ApiError refused(401, "wrong_credentials", "the player id or account secret is wrong");
     if (!IsHex(playerId, 32) || !IsHex(secret, 64)) throw refused;
+    // Counted before the secret is checked, so a wrong secret costs the same as a right one.
+    co_await CheckSignInRate(call, playerId);
     auto redisCall3 = call.redis.Command({"HMGET", keys::Account(playerId), "nickname", "secret_hash"});
     const RedisReply reply = co_await std::move(redisCall3);
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused HMGET");
@@ -76,6 +78,23 @@ Awaitable<HttpResponse> SignOut(ApiCall& call) {
 
 Awaitable<HttpResponse> GetMe(ApiCall& call) {
     co_return JsonResponse(200, {{"player_id", call.player.id}, {"nickname", call.player.nickname}});
+}
+
+// Everything kept about the player goes, each key on its own (they live on different cluster
+// nodes): the account (so every session of it is dead at once), the real-name state, the
+// properties and the rows on the boards. Counters with a life of their own run out by themselves.
+Awaitable<HttpResponse> RemoveAccount(ApiCall& call) {
+    const std::string& playerId = call.segments.at(2);
+    if (!IsHex(playerId, 32)) throw ApiError(400, "invalid_name", "a player id is 32 hex digits");
+    std::vector<AsyncRedis::Args> commands = {{"DEL", keys::Account(playerId)},
+                                              {"DEL", keys::Compliance(playerId)},
+                                              {"DEL", keys::Properties(playerId)},
+                                              {"DEL", keys::PlayLast(playerId)}};
+    for (auto& removal : BoardRemovals(playerId)) commands.push_back(std::move(removal));
+    const auto replies = co_await call.redis.Pipeline(std::move(commands));
+    for (const auto& reply : replies)
+        if (reply.kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused the removal: " + reply.text);
+    co_return JsonResponse(200, {{"player_id", playerId}, {"removed", replies.front().integer == 1}});
 }
 
 }  // namespace fw::server

@@ -42,12 +42,14 @@ const std::vector<Route>& Routes() {
         {"GET", {"v1", "me"}, Access::Player, GetMe},
         {"GET", {"v1", "me", "compliance"}, Access::Player, GetCompliance},
         {"PUT", {"v1", "me", "compliance"}, Access::Player, PutCompliance},
+        {"PUT", {"v1", "players", "*", "compliance"}, Access::Admin, AdminPutCompliance},  // a correction after verification
+        {"DELETE", {"v1", "players", "*"}, Access::Admin, RemoveAccount},
         {"POST", {"v1", "me", "playtime"}, Access::Player, ReportPlay},
         {"PUT", {"v1", "me", "properties"}, Access::Player, PutProperties},
         {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore},
         {"GET", {"v1", "boards", "*", "top"}, Access::Player, GetTop, TopReads},
         {"GET", {"v1", "boards", "*", "me"}, Access::Player, GetOwnRank, OwnRankReads},
-        {"GET", {"v1", "objects", "*", "*"}, Access::Address, GetDataObject},  // the notice shows before sign-in
+        {"GET", {"v1", "objects", "*", "*"}, Access::Open, GetDataObject},  // before sign-in; address-limited when not cached
         {"PUT", {"v1", "objects", "*", "*"}, Access::Admin, PutDataObject},
         {"POST", {"v1", "events"}, Access::Player, PostEvents},
     };
@@ -88,14 +90,25 @@ void RefuseOverRate(const ApiCall& call, long long count, int limit) {
 
 long long RateWindow(const ApiCall& call) { return call.NowSeconds() / call.settings.rateWindowSeconds; }
 
-// Counts a call from a client address in its current window; refuses it 429 once the window is full.
-Awaitable<void> CheckAddressRate(ApiCall& call) {
-    const std::string key = keys::AddressRate(call.request.clientAddress, RateWindow(call));
+// Counts a call against `key`, the counter of one window; refuses it 429 past `limit`.
+Awaitable<void> CountInWindow(ApiCall& call, const std::string& key, int limit) {
     auto redisCall2 = call.redis.Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(call.settings.rateWindowSeconds * 2)}});
     auto replies = co_await std::move(redisCall2);
     if (replies[0].kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused INCR: " + replies[0].text);
-    RefuseOverRate(call, replies[0].integer, call.settings.addressRequestsPerWindow);
+    RefuseOverRate(call, replies[0].integer, limit);
 }
+
+}  // namespace
+
+Awaitable<void> CheckAddressRate(ApiCall& call) {
+    co_await CountInWindow(call, keys::AddressRate(call.request.clientAddress, RateWindow(call)), call.settings.addressRequestsPerWindow);
+}
+
+Awaitable<void> CheckSignInRate(ApiCall& call, const std::string& playerId) {
+    co_await CountInWindow(call, keys::SignInRate(playerId, RateWindow(call)), call.settings.signInsPerWindow);
+}
+
+namespace {
 
 // KEYS[1] the session, KEYS[2] its player's rate counter for this window; ARGV the counter's life.
 // Only a call with a live session is counted, so nobody can spend another player's allowance.
@@ -124,14 +137,19 @@ Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& 
     std::vector<AsyncRedis::Args> commands{RedisConnection::EvalCommand(
         kAuthorize, {keys::Session(token.playerId, Sha256Hex(token.secret)), keys::PlayerRate(token.playerId, RateWindow(call))},
         {std::to_string(call.settings.rateWindowSeconds * 2)})};
+    // A session is only as good as its account: one that was removed signs nobody in. The account
+    // is a command of its own, not a key of the script, since it lives on another cluster node.
+    commands.push_back({"EXISTS", keys::Account(token.playerId)});
     commands.insert(commands.end(), reads.begin(), reads.end());
     std::vector<RedisReply> replies = co_await call.redis.Pipeline(std::move(commands));
     const RedisReply& reply = replies.front();
     if (reply.IsNil()) throw kInvalidToken;
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused the session check: " + reply.text);
+    if (replies[1].kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused EXISTS: " + replies[1].text);
+    if (replies[1].integer == 0) throw kInvalidToken;
     call.player.nickname = reply.elements[0].text;
     RefuseOverRate(call, reply.elements[1].integer, call.settings.playerRequestsPerWindow);
-    replies.erase(replies.begin());
+    replies.erase(replies.begin(), replies.begin() + 2);
     co_return replies;
 }
 

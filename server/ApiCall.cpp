@@ -1,10 +1,51 @@
 #include "server/ApiCall.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <string_view>
 
 namespace fw::server {
 
+namespace {
+
+// "application/json", in any case, with or without parameters ("; charset=utf-8").
+bool IsJsonMediaType(std::string_view contentType) {
+    constexpr std::string_view json = "application/json";
+    const size_t end = std::min(contentType.find(';'), contentType.size());
+    std::string_view type = contentType.substr(0, end);
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+    if (type.size() != json.size()) return false;
+    for (size_t i = 0; i < json.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(type[i])) != json[i]) return false;
+    return true;
+}
+
+// Invisible format characters (Unicode category Cf) and the line and paragraph separators: a
+// right-to-left override or a zero-width space in a nickname would reorder or hide what
+// everyone's board shows around it.
+bool IsFormatOrSeparator(char32_t point) {
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range ranges[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+        {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& range : ranges)
+        if (point >= range.first && point <= range.last) return true;
+    return false;
+}
+
+}  // namespace
+
 nlohmann::json ApiCall::Body() const {
+    // A body in another form would only be read as JSON by luck; say so instead of guessing.
+    if (!IsJsonMediaType(request.contentType))
+        throw ApiError(415, "unsupported_media_type", "the body must be sent as Content-Type: application/json");
     auto body = nlohmann::json::parse(request.body, nullptr, false);
     if (body.is_discarded()) throw ApiError(400, "malformed_json", "the body is not valid JSON");
     if (!body.is_object()) throw ApiError(400, "malformed_json", "the body must be a JSON object");
@@ -52,7 +93,7 @@ bool IsValidUtf8Text(const std::string& text, size_t maxCodePoints) {
         }
         static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
         if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-        if (point < 0x20 || (point >= 0x7F && point < 0xA0)) return false;
+        if (point < 0x20 || (point >= 0x7F && point < 0xA0) || IsFormatOrSeparator(point)) return false;
         i += length;
         ++count;
     }

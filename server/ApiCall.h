@@ -61,7 +61,7 @@ HttpResponse JsonResponse(int status, const nlohmann::json& body);
 HttpResponse ErrorResponse(const ApiError& error);
 
 // Checks shared by the handlers.
-bool IsValidUtf8Text(const std::string& text, size_t maxCodePoints);  // no control characters, 1..max
+bool IsValidUtf8Text(const std::string& text, size_t maxCodePoints);  // no control or format characters, 1..max
 bool IsPlainName(const std::string& text, size_t maxLength);          // [A-Za-z0-9_-], 1..max
 int JsonDepth(const nlohmann::json& value, int limit);                // stops counting past limit
 

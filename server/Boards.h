@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace fw::server {
@@ -17,6 +18,7 @@ struct BoardRule {
 };
 
 const BoardRule* FindBoard(const std::string& name);  // null for an unknown board
+std::span<const BoardRule> AllBoards();
 // Why `value` cannot go on `board`, or nothing when it can.
 std::optional<std::string> RefuseValue(const BoardRule& board, double value);
 

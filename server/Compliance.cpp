@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "server/Handlers.h"
+#include "server/Secrets.h"
 
 namespace fw::server {
 namespace {
@@ -65,33 +66,73 @@ Awaitable<nlohmann::json> ComplianceState(ApiCall& call) {
     co_return state;
 }
 
-}  // namespace
-
-Awaitable<HttpResponse> GetCompliance(ApiCall& call) { co_return JsonResponse(200, co_await ComplianceState(call)); }
-
-Awaitable<HttpResponse> PutCompliance(ApiCall& call) {
-    const auto body = call.Body();
+// The body of a compliance write: the fields to store, in HSET order; throws the refusal.
+AsyncRedis::Args ComplianceFields(const nlohmann::json& body, long long nowSeconds) {
     for (const auto& [field, value] : body.items())
         if (field != "verified" && field != "birth_year" && field != "birth_month")
             throw ApiError(400, "unknown_field", "only \"verified\", \"birth_year\" and \"birth_month\" are kept, not \"" + field + "\"");
     const auto verified = body.find("verified");
     if (verified == body.end() || !verified->is_boolean()) throw ApiError(400, "invalid_field", "\"verified\" must be true or false");
-    AsyncRedis::Args command{"HSET", keys::Compliance(call.player.id), "verified", verified->get<bool>() ? "1" : "0"};
+    AsyncRedis::Args fields{verified->get<bool>() ? "1" : "0"};
     const bool hasYear = body.contains("birth_year"), hasMonth = body.contains("birth_month");
     if (hasYear != hasMonth) throw ApiError(400, "invalid_field", "the birth year and month come together");
-    if (hasYear) {
-        const auto& year = body["birth_year"];
-        const auto& month = body["birth_month"];
-        if (!year.is_number_integer() || !month.is_number_integer())
-            throw ApiError(400, "invalid_field", "the birth year and month must be whole numbers");
-        const long long y = year.get<long long>(), m = month.get<long long>();
-        if (y < 1900 || y > CurrentYear(call.NowSeconds()) || m < 1 || m > 12)
-            throw ApiError(422, "invalid_value", "the birth year or month is out of range");
-        command.insert(command.end(), {"birth_year", std::to_string(y), "birth_month", std::to_string(m)});
-    }
-    const RedisReply reply = co_await call.redis.Command(command);
-    if (reply.IsError()) throw RedisUnavailable("Redis refused the compliance state: " + reply.text);
+    if (!hasYear) return fields;
+    const auto& year = body["birth_year"];
+    const auto& month = body["birth_month"];
+    if (!year.is_number_integer() || !month.is_number_integer())
+        throw ApiError(400, "invalid_field", "the birth year and month must be whole numbers");
+    const long long y = year.get<long long>(), m = month.get<long long>();
+    if (y < 1900 || y > CurrentYear(nowSeconds) || m < 1 || m > 12)
+        throw ApiError(422, "invalid_value", "the birth year or month is out of range");
+    fields.insert(fields.end(), {std::to_string(y), std::to_string(m)});
+    return fields;
+}
+
+// KEYS[1] the compliance state; ARGV verified ("1"/"0"), birth year, birth month ("" when not
+// sent), and "1" when the admin key overrides. A verified record is written once: the player's
+// own calls may only repeat it (a retry after a lost answer), so a shared or stolen account secret
+// cannot turn a verified minor into an adult. The check and the write are one step, so two calls
+// at once cannot both pass it.
+const RedisScript kStoreCompliance(R"lua(
+local current = redis.call('HMGET', KEYS[1], 'verified', 'birth_year', 'birth_month')
+if current[1] == '1' and ARGV[4] ~= '1' then
+  if ARGV[1] == '1' and (current[2] or '') == ARGV[2] and (current[3] or '') == ARGV[3] then return 'same' end
+  return 'locked'
+end
+redis.call('DEL', KEYS[1])
+if ARGV[2] == '' then
+  redis.call('HSET', KEYS[1], 'verified', ARGV[1])
+else
+  redis.call('HSET', KEYS[1], 'verified', ARGV[1], 'birth_year', ARGV[2], 'birth_month', ARGV[3])
+end
+return 'stored'
+)lua");
+
+Awaitable<HttpResponse> StoreCompliance(ApiCall& call, bool admin) {
+    const AsyncRedis::Args fields = ComplianceFields(call.Body(), call.NowSeconds());
+    AsyncRedis::Args args = fields;
+    if (args.size() == 1) args.insert(args.end(), {"", ""});
+    args.push_back(admin ? "1" : "0");
+    auto redisCall = call.redis.Eval(kStoreCompliance, {keys::Compliance(call.player.id)}, std::move(args));
+    const RedisReply reply = co_await std::move(redisCall);
+    if (reply.kind != RedisReply::Kind::String && reply.kind != RedisReply::Kind::Status)
+        throw RedisUnavailable("Redis refused the compliance state: " + reply.text);
+    if (reply.text == "locked")
+        throw ApiError(409, "already_verified", "the real-name verification is done; only the admin key changes it");
     co_return JsonResponse(200, co_await ComplianceState(call));
+}
+
+}  // namespace
+
+Awaitable<HttpResponse> GetCompliance(ApiCall& call) { co_return JsonResponse(200, co_await ComplianceState(call)); }
+
+Awaitable<HttpResponse> PutCompliance(ApiCall& call) { co_return co_await StoreCompliance(call, false); }
+
+Awaitable<HttpResponse> AdminPutCompliance(ApiCall& call) {
+    const std::string& playerId = call.segments.at(2);
+    if (!IsHex(playerId, 32)) throw ApiError(400, "invalid_name", "a player id is 32 hex digits");
+    call.player.id = playerId;
+    co_return co_await StoreCompliance(call, true);
 }
 
 Awaitable<HttpResponse> ReportPlay(ApiCall& call) {

@@ -77,6 +77,7 @@ private:
         if (!SplitTarget(std::string(message.target()), request.path, request.query))
             return Reply(Refusal(400, "bad_request", "the request path has a broken escape"), message.version(), message.keep_alive());
         request.authorization = std::string(message[http::field::authorization]);
+        request.contentType = std::string(message[http::field::content_type]);
         request.body = std::move(message.body());
         request.clientAddress = clientAddress_;
         asio::co_spawn(stream_.get_executor(), handler_(std::move(request), worker_),

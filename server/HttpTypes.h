@@ -13,6 +13,7 @@ struct HttpRequest {
     std::string path;                          // without the query
     std::map<std::string, std::string> query;  // decoded
     std::string authorization;                 // the Authorization header, as sent
+    std::string contentType;                   // the Content-Type header, as sent
     std::string body;
     std::string clientAddress;                 // the peer's IP address
 };

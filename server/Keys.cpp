@@ -14,6 +14,9 @@ std::string Account(const std::string& playerId) { return "account:" + playerId;
 std::string PlayerRate(const std::string& playerId, long long window) {
     return "rate:{" + playerId + "}:" + std::to_string(window);
 }
+std::string SignInRate(const std::string& playerId, long long window) {
+    return "rate:{" + playerId + "}:sign-in:" + std::to_string(window);
+}
 std::string AddressRate(const std::string& address, long long window) {
     return "rate:address:" + address + ":" + std::to_string(window);
 }
@@ -22,6 +25,8 @@ std::string PlayLast(const std::string& playerId) { return "play:{" + playerId +
 std::string PlayDay(const std::string& playerId, const std::string& day) { return "play:{" + playerId + "}:" + day; }
 std::string Board(const std::string& board) { return "board:{" + board + "}"; }
 std::string BoardNames(const std::string& board) { return "board:{" + board + "}:names"; }
+std::string BoardMembers(const std::string& board) { return "board:{" + board + "}:members"; }
+std::string BoardOrder(const std::string& board) { return "board:{" + board + "}:order"; }
 std::string DataObject(const std::string& className, const std::string& id) { return "object:" + className + ":" + id; }
 std::string EventStream() { return "{events}:stream"; }
 std::string EventSeen(const std::string& playerId, const std::string& eventId) { return "{events}:seen:" + playerId + ":" + eventId; }

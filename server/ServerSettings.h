@@ -17,7 +17,11 @@ struct ServerSettings {
     size_t bodyLimit = 64 * 1024;             // bytes; a longer body is refused 413
     int rateWindowSeconds = 10;
     int playerRequestsPerWindow = 100;        // signed-in calls per player
-    int addressRequestsPerWindow = 30;        // account creation and sign-in per client address
+    // Account creations, sign-ins and uncached data-object reads per client address. Many players
+    // may share one carrier address: 600 a window (60 a second) lets some 200,000 players behind
+    // one address each start the game three times in a three-hour evening peak (55 a second).
+    int addressRequestsPerWindow = 600;
+    int signInsPerWindow = 5;                 // sign-ins per account: a game signs in once per start
     int utcOffsetMinutes = 8 * 60;            // where the play-time day begins (mainland China)
     int playBeatMaxSeconds = 120;             // longest gap between play reports that still counts
     std::string adminKeyHash;                 // SHA-256 of the data-object admin key; empty: no admin

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     app.add_option("--body-limit", settings.bodyLimit, "largest request body in bytes")->capture_default_str()->check(CLI::Range(1024, 16 * 1024 * 1024));
     app.add_option("--rate-window", settings.rateWindowSeconds, "seconds of one rate-limit window")->capture_default_str()->check(CLI::Range(1, 3600));
     app.add_option("--player-rate", settings.playerRequestsPerWindow, "calls one player may make per window")->capture_default_str()->check(CLI::PositiveNumber);
-    app.add_option("--address-rate", settings.addressRequestsPerWindow, "account creations and sign-ins per client address per window")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--address-rate", settings.addressRequestsPerWindow, "account creations, sign-ins and uncached notice reads per client address per window")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--sign-in-rate", settings.signInsPerWindow, "sign-ins per account per window")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--utc-offset-minutes", settings.utcOffsetMinutes, "where the play-time day begins, minutes east of UTC")->capture_default_str()->check(CLI::Range(-14 * 60, 14 * 60));
     CLI11_PARSE(app, argc, argv);
 

@@ -1,5 +1,7 @@
 #include "platform/engine/ComponentRegistry.h"
 
+#include "platform/engine/GameObject.h"
+
 namespace fw {
 
 const FieldInfo* ClassInfo::FindField(std::string_view field) const {
@@ -22,6 +24,12 @@ ComponentRegistry& ComponentRegistry::Global() {
 const ClassInfo* ComponentRegistry::Find(std::string_view name) const {
     const auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
+}
+
+Component* ComponentRegistry::FirstOf(const GameObject& object, const ClassInfo& info) {
+    for (const auto& c : object.Components())
+        if (c->Class() == &info) return c.get();
+    return nullptr;
 }
 
 const ClassInfo* ComponentRegistry::FindClassOf(const Component& component) {

@@ -147,6 +147,9 @@ public:
 
     const ClassInfo* Find(std::string_view name) const;
     static const ClassInfo* FindClassOf(const Component& component);
+    // The first component of that class on the object, as GetComponent would pick it; null when
+    // it has none. Lets a layer reach a class of a layer above it by name, without its header.
+    static Component* FirstOf(const GameObject& object, const ClassInfo& info);
     std::vector<std::string> Names() const;
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileKind.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/XmlBounds.h"
 
 namespace fw {
 namespace fs = std::filesystem;
@@ -42,7 +43,18 @@ std::optional<std::string> ResourceStore::ReadFile(const std::string& relative) 
 
 std::optional<std::string> ResourceStore::LoadText(std::string_view path) const {
     if (!SafePath(path)) return std::nullopt;
-    return ReadFile(std::string(path) + ".xml");
+    const std::string file = std::string(path) + ".xml";
+    std::optional<std::string> text = ReadFile(file);
+    // Tables, defaults and settings are read by many owners: one check here bounds them all. A
+    // text that is no XML at all is left to its reader, which says so in its own terms.
+    pugi::xml_document doc;
+    if (text && doc.load_buffer(text->data(), text->size())) {
+        if (const LongAttribute found = FirstAttributeLongerThan(doc, kMaxResourceAttributeBytes)) {
+            Log::Write(LongAttributeError(file, *text, found, kMaxResourceAttributeBytes) + "; the resource is not used");
+            return std::nullopt;
+        }
+    }
+    return text;
 }
 
 Prefab ResourceStore::LoadTemplate(std::string_view path) {
@@ -88,6 +100,8 @@ std::optional<Material> ResourceStore::LoadMaterial(std::string_view path) {
             const std::string file = std::string(path) + ".material";
             if (!doc.load_string(text->c_str())) {
                 Log::Write(file + ": malformed material");
+            } else if (const LongAttribute found = FirstAttributeLongerThan(doc, kMaxResourceAttributeBytes)) {
+                Log::Write(LongAttributeError(file, *text, found, kMaxResourceAttributeBytes));
             } else {
                 const pugi::xml_node m = doc.child("Material");
                 Material value;

@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/XmlBounds.h"
 #include "platform/engine/XmlDepth.h"
 
 namespace fw {
@@ -27,11 +28,7 @@ struct Deferred {
 }  // namespace
 
 std::string Template::Where(const pugi::xml_node& node) const {
-    const ptrdiff_t offset = node.offset_debug();
-    int line = 1;
-    if (offset > 0)
-        line += static_cast<int>(std::count(source_.begin(), source_.begin() + std::min<ptrdiff_t>(offset, source_.size()), '\n'));
-    return file_ + ":" + std::to_string(line);
+    return file_ + ":" + std::to_string(LineAt(source_, node.offset_debug()));
 }
 
 std::shared_ptr<const Template> Template::Parse(std::string source, std::string file, std::vector<std::string>& errors) {
@@ -40,9 +37,7 @@ std::shared_ptr<const Template> Template::Parse(std::string source, std::string 
     t->file_ = std::move(file);
     const pugi::xml_parse_result result = t->doc_.load_buffer(t->source_.data(), t->source_.size());
     if (!result) {
-        const int line = 1 + static_cast<int>(std::count(t->source_.begin(),
-                                                         t->source_.begin() + std::min<ptrdiff_t>(result.offset, t->source_.size()), '\n'));
-        errors.push_back(t->file_ + ":" + std::to_string(line) + ": malformed XML: " + result.description());
+        errors.push_back(t->file_ + ":" + std::to_string(LineAt(t->source_, result.offset)) + ": malformed XML: " + result.description());
         return nullptr;
     }
     // Checking and building walk the objects recursively: a template nested past any real one
@@ -50,6 +45,10 @@ std::shared_ptr<const Template> Template::Parse(std::string source, std::string 
     if (const pugi::xml_node deep = FirstElementDeeperThan(t->doc_, kMaxNesting)) {
         errors.push_back(t->Where(deep) + ": <" + deep.name() + "> is nested deeper than " +
                          std::to_string(kMaxNesting) + " elements");
+        return nullptr;
+    }
+    if (const LongAttribute long_ = FirstAttributeLongerThan(t->doc_, kMaxResourceAttributeBytes)) {
+        errors.push_back(LongAttributeError(t->file_, t->source_, long_, kMaxResourceAttributeBytes));
         return nullptr;
     }
     const pugi::xml_node top = t->doc_.document_element();

@@ -32,7 +32,6 @@ const char* const kDonePath = "Done";
 const char* const kSkipPath = "Skip";
 const char* const kClosePath = "Close";
 const char* const kCallPath = "Promo/Call";
-const char* const kTestModePath = "TestMode";
 
 const char* const kCallPressedText = "广告结束后开战";
 const char* const kCountdownPrefix = "广告剩余 ";
@@ -326,7 +325,7 @@ void LocalAdService::Show(const std::string& unit, AdShowListener* listener) {
     GameObject* overlay = overlayTemplate ? Instantiate(overlayTemplate, canvas->transform()) : nullptr;
     if (!overlay) return fail(AdError::MissingTemplate, std::string(kOverlayTemplate) + " is missing");
 
-    if (Transform* badge = overlay->transform().Find(kTestModePath)) badge->gameObject().SetActive(testMode_);
+    // Test mode is the outside service's business; a player is shown the advertisement alone.
     overlay->AddComponent<InterstitialOverlay>()->Ini(unit, to, settings_.interstitialSeconds, settings_.skipAfterSeconds,
                                                      settings_.callScene);
     overlay_ = overlay;

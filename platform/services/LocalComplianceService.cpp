@@ -41,9 +41,9 @@ const char* ComplianceMessage(int code) {
     switch (code) {
         case ComplianceCode::kMayPlay: return "实名认证成功!";
         case ComplianceCode::kRealNameFailed: return "实名认证未成功,请再次尝试!";
-        case ComplianceCode::kOutsideHours: return "根据防沉迷规定,当前不是未成年人可以游戏的时段。";
-        case ComplianceCode::kDailyLimitReached: return "根据防沉迷规定,你今天的游戏时间已用完,请明天再来。";
-        case ComplianceCode::kPlayTimeEnded: return "根据防沉迷规定,本次可游戏时间已结束,请下线休息。";
+        case ComplianceCode::kOutsideHours: return "根据防沉迷规定，当前不是未成年人可以游戏的时段。";
+        case ComplianceCode::kDailyLimitReached: return "根据防沉迷规定，你今天的游戏时间已用完，请明天再来。";
+        case ComplianceCode::kPlayTimeEnded: return "根据防沉迷规定，本次可游戏时间已结束，请下线休息。";
         case ComplianceCode::kNotStarted: return "请先登录后再进行实名认证。";
         default: return "";
     }
@@ -76,7 +76,7 @@ void LocalComplianceService::StartUp(const std::string& playerId, bool /*useStor
     if (playerId != playerId_) inGame_ = false;
     playerId_ = playerId;
     if (!db_.Handle()) {
-        ReportError("防沉迷记录无法读取,请稍后再试");
+        ReportError("防沉迷记录无法读取，请稍后再试");
         return;
     }
     if (!VerifiedBirth(playerId)) {
@@ -105,7 +105,7 @@ Async<ServiceResult<RealNameCheck>> LocalComplianceService::SubmitRealName(const
                         upsert.Run();
     if (!stored) {
         db_.Report("the verification was not stored: " + upsert.Error());
-        answer.Complete(ServiceResult<RealNameCheck>::Failure(ServiceErrorCode::Storage, "认证结果无法保存,请稍后再试"));
+        answer.Complete(ServiceResult<RealNameCheck>::Failure(ServiceErrorCode::Storage, "认证结果无法保存，请稍后再试"));
         return answer;
     }
     CloseForm();

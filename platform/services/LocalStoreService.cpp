@@ -33,7 +33,7 @@ constexpr float kRowGap = 6;       // canvas units between rows
 constexpr Color kReachedName = Color::Highlight();
 constexpr Color kReachedState = Color::Green();
 constexpr Color kNotReachedName = Color::White();
-constexpr Color kNotReachedState = {0.55f, 0.58f, 0.66f, 1};
+constexpr Color kNotReachedState = {0.7f, 0.73f, 0.8f, 1};  // quiet, and still 4.5:1 on the entry
 
 const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS achievement ("

@@ -74,7 +74,7 @@ std::string PlayTimeRules::Describe() const {
     if (!holidays.empty()) days += (days.empty() ? "" : "及") + std::string("法定节假日");
     const std::int64_t minutes = dailySeconds / 60;
     const std::string limit = minutes % 60 == 0 ? NumberText::Int(minutes / 60) + "小时" : NumberText::Int(minutes) + "分钟";
-    return days + " " + ClockText(fromMinute) + "-" + ClockText(untilMinute) + ",每日最多" + limit;
+    return days + " " + ClockText(fromMinute) + "-" + ClockText(untilMinute) + "，每日最多" + limit;
 }
 
 PlayTimeRules LoadPlayTimeRules() {

@@ -55,7 +55,7 @@ IdentityCheck CheckIdentity(const std::string& name, const std::string& idNumber
         wellFormed = std::isdigit(static_cast<unsigned char>(id[i])) != 0;
     if (wellFormed) wellFormed = std::isdigit(static_cast<unsigned char>(id.back())) || id.back() == 'X';
     if (!wellFormed || id[0] == '0') {
-        out.problem = "身份证号码应为18位,前17位为数字,最后一位为数字或X";
+        out.problem = "身份证号码应为18位，前17位为数字，最后一位为数字或X";
         return out;
     }
     const int year = Digits(id, 6, 4), month = Digits(id, 10, 2), day = Digits(id, 12, 2);
@@ -65,7 +65,7 @@ IdentityCheck CheckIdentity(const std::string& name, const std::string& idNumber
         return out;
     }
     if (IdentityCheckDigit(id.substr(0, 17)) != id.back()) {
-        out.problem = "身份证号码校验位不正确,请核对后重新输入";
+        out.problem = "身份证号码校验位不正确，请核对后重新输入";
         return out;
     }
     out.birth = BirthMonth{year, month};

@@ -116,7 +116,7 @@ Task<void> ServerComplianceService::CheckAtServer(std::weak_ptr<char> life, std:
     if (life.expired() || generation != generation_) co_return;
     if (!result.Ok()) {
         Log::Write("compliance: the server's state could not be read: " + result.Error().message);
-        ReportError("无法确认防沉迷状态(" + ForPlayer(result.Error().message) + ")");
+        ReportError("无法确认防沉迷状态（" + ForPlayer(result.Error().message) + "）");
         co_return;
     }
     known_ = result.Value();
@@ -140,7 +140,7 @@ Task<void> ServerComplianceService::SendRealName(std::weak_ptr<char> life, std::
         // The form stays open: submitting again is the retry.
         Log::Write("compliance: the real-name result was not stored at the server: " + result.Error().message);
         answer.Complete(ServiceResult<RealNameCheck>::Failure(result.Error().code,
-                                                              "认证结果未能提交:" + ForPlayer(result.Error().message) + ",请重试"));
+                                                              "认证结果未能提交：" + ForPlayer(result.Error().message) + "，请重试"));
         co_return;
     }
     known_ = result.Value();

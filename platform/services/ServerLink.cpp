@@ -56,10 +56,10 @@ ServiceError ServerAnswer::Error(const std::string& what) const {
     else if (status == 503) code = ServiceErrorCode::Storage;
     // The first part is for the player (the sign-in screen shows it); the rest is for the log.
     std::string message = status == 0     ? "无法连接服务器"
-                        : status == 503   ? "服务器暂时不可用,请稍后再试"
-                        : status == 429   ? "操作过于频繁,请稍后再试"
-                        : status == 401   ? "登录已失效,请重新登录"
-                        : status >= 500   ? "服务器出错了,请稍后再试"
+                        : status == 503   ? "服务器暂时不可用，请稍后再试"
+                        : status == 429   ? "操作过于频繁，请稍后再试"
+                        : status == 401   ? "登录已失效，请重新登录"
+                        : status >= 500   ? "服务器出错了，请稍后再试"
                                           : "服务器拒绝了请求";
     message += " (" + what + ": " + (status == 0 ? std::string("no answer") : "HTTP " + std::to_string(status));
     if (!problem.empty()) message += ", " + problem;

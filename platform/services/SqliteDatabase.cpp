@@ -4,7 +4,13 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/engine/FileKind.h"
 #include "platform/engine/Log.h"
@@ -12,7 +18,20 @@
 namespace fw {
 namespace {
 constexpr int kBusyMillis = 1000;  // another connection of this process may hold the file briefly
+
+// Creates the file when missing and makes it the user's own (0600), whatever the umask: these
+// files hold the device's account secret and the player's birth month. SQLite gives a journal
+// the mode of its database, so that stays private too. Answers why not, or nothing.
+std::string MakePrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return std::strerror(errno);
+    const bool changed = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    const int error = errno;
+    ::close(fd);
+    return changed ? std::string() : std::strerror(error);
 }
+
+}  // namespace
 
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
     status_ = db ? sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) : SQLITE_MISUSE;
@@ -84,6 +103,9 @@ sqlite3* SqliteDatabase::Handle() {
     if (ec) return fail("folder not created: " + ec.message());
     // SQLite would open a FIFO or device and fail only later with a vaguer error.
     if (KindOf(path_) == FileKind::Other) return fail("not a regular file");
+    // Opened all the same when the mode cannot be set (a file of another user): what it holds is
+    // not lost, and the log says why it is not private.
+    if (const std::string why = MakePrivate(path_); !why.empty()) Report("could not be made readable by its owner only: " + why);
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail(db_ ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_busy_timeout(db_, kBusyMillis);

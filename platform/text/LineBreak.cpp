@@ -9,6 +9,10 @@ namespace {
 constexpr std::u32string_view kClosing =
     U"，。、；：？！）」』】》〉〕｝”’…‥·・%％,.;:?!)]}>~～-—ー々ぁぃぅぇぉっゃゅょ";
 constexpr std::u32string_view kOpening = U"（「『【《〈〔｛“‘([{<$￥";
+// Where a clause ends: a line that must break ends after the last of these when it is at least a
+// third full, so a phrase stays whole rather than a word being cut at the edge ("刮你一/下。").
+constexpr std::u32string_view kClauseEnd = U"，。、；：？！,;:?!";
+constexpr int kClauseBreakShare = 3;  // the line up to the clause's end fills at least 1/this
 
 // One piece of text that breaks as a whole: a code point, a run of Latin letters and digits,
 // or a run of spaces.
@@ -83,6 +87,12 @@ void BreakParagraph(std::string_view text, int maxWidth, const std::function<int
             std::size_t cut = end;
             while (cut > start + 1 && (CannotStartLine(units[cut].first) || CannotEndLine(units[cut - 1].last))) --cut;
             if (!CannotStartLine(units[cut].first) && !CannotEndLine(units[cut - 1].last)) end = cut;
+            for (std::size_t after = end - 1; after > start; --after) {
+                if (kClauseEnd.find(units[after - 1].last) == std::u32string_view::npos) continue;
+                if (CannotStartLine(units[after].first)) continue;
+                if (width(Joined(units, start, after)) * kClauseBreakShare >= maxWidth) end = after;
+                break;
+            }
         }
         lines.push_back(Joined(units, start, end));
         start = end;

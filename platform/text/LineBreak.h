@@ -1,7 +1,9 @@
 // Breaking a text into lines no wider than a width, by the usual rules for Chinese text: a line
 // may break between any two Chinese characters, Latin words and numbers stay whole, no line
 // starts with closing punctuation (，。、！？）」 and the like) and none ends with an opening one
-// (（「《 and the like). Explicit line breaks ("\n") are kept.
+// (（「《 and the like), and a line that must break ends after its last clause punctuation
+// (，。？ and the like) when that leaves it at least a third full. Explicit line breaks ("\n") are
+// kept.
 #pragma once
 
 #include <functional>

@@ -123,14 +123,7 @@ std::vector<ButtonBinding> ParseBindings(std::string_view text, const ResolveCon
         if (b.method->takesArgument != b.argument.has_value())
             throw FieldError("handler \"" + b.text + "\": action " + std::string(method) +
                              (b.method->takesArgument ? " needs an argument" : " takes no argument"));
-        // The first component of the class on the object, as GetComponent would pick it.
-        Component* target = nullptr;
-        if (object)
-            for (const auto& c : object->Components())
-                if (c->Class() == info) {
-                    target = c.get();
-                    break;
-                }
+        Component* target = object ? ComponentRegistry::FirstOf(*object, *info) : nullptr;
         if (!target) throw FieldError("handler \"" + b.text + "\": the object has no " + className);
         b.target = target;
         out.push_back(std::move(b));

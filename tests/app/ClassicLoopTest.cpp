@@ -56,7 +56,7 @@ TEST(ClassicLoop, ARunsRewardsReachTheStartSceneAndTheGodWeapon) {
     test::TestEngine t(kSeed);
     ASSERT_TRUE(t.Load("StartGameScene"));
     t.Step(1, kAutoplayFrame);
-    EXPECT_EQ(Shown("Canvas/Menu/Stats/GameTimes"), "0");
+    EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/GameTimes"), "0");
     const std::string expBefore = Saved(t, "ExpData");
     const std::string weaponBefore = Saved(t, "GodWeaponData");
 
@@ -86,12 +86,12 @@ TEST(ClassicLoop, ARunsRewardsReachTheStartSceneAndTheGodWeapon) {
     // ---- Back on the start scene: the run counts in the statistics.
     ASSERT_NO_FATAL_FAILURE(Press(t, "Canvas/Game/Succeed/Panel/Back", "StartGameScene"));
     EXPECT_EQ(Time::TimeScale(), 1);
-    EXPECT_EQ(Shown("Canvas/Menu/Stats/GameTimes"), "1");
-    EXPECT_EQ(Shown("Canvas/Menu/Stats/HighestScore"), StatReader::ScoreText(finalScore));
+    EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/GameTimes"), "1");
+    EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/HighestScore"), StatReader::ScoreText(finalScore));
 
     // ---- Hours later the box is ready on the god weapon screen, and opening it grows the weapon.
     t.clock->Advance(wait - TimeSpan::FromMinutes(1));
-    ASSERT_NO_FATAL_FAILURE(Press(t, "Canvas/Menu/Weapons/GodWeapon", "GodWeapon"));
+    ASSERT_NO_FATAL_FAILURE(Press(t, "Canvas/Menu/Progress/GodWeapon", "GodWeapon"));
     EXPECT_NE(Shown("Canvas/Boxes/Strip/BoxModel/Process"), "已开启") << "a minute early";
     t.clock->Advance(TimeSpan::FromMinutes(2));
     t.Step(1, kAutoplayFrame);

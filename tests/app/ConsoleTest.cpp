@@ -148,6 +148,25 @@ TEST_F(ConsoleTest, ABadQuoteInTheCommandWordIsOneErrorAndTheScriptGoesOn) {
     EXPECT_EQ(lines[3], "still here");
 }
 
+// One command may not take hours: a step over the bound is refused at once with the bound in
+// its message, and runs not a single frame.
+TEST_F(ConsoleTest, AStepOfMoreFramesThanTheBoundIsAClearErrorAndStepsNothing) {
+    int failed = 0;
+    const auto lines = Run(
+        "load ConsoleFixture\n"
+        "step 2147483647\n"
+        "step 100001 0\n"
+        "get Counter ConsoleCounter.Frames\n"
+        "step 100000 0\n",
+        &failed);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(lines[1], "error: step: at most 100000 frames a step, not 2147483647 (step again, or give each frame a longer time)");
+    EXPECT_EQ(lines[2].rfind("error: step: at most 100000 frames", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "0");
+    EXPECT_EQ(lines[4], "stepped 100000 frames of 0 s, scene time 0.000 s");
+}
+
 TEST_F(ConsoleTest, TimeScaleSeedAndClock) {
     const auto lines = Run(
         "load ConsoleFixture\n"

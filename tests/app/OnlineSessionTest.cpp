@@ -102,7 +102,7 @@ TEST(OnlineSession, AMinorIsRefusedThenSentBackWhenTheClockPassesTheLimit) {
     EXPECT_EQ(lines[9], "1030");
     EXPECT_EQ(lines[13], "scene StartGameScene");
     EXPECT_EQ(lines[16], "scene Login");
-    EXPECT_EQ(lines[17].rfind("根据防沉迷规定,本次可游戏时间已结束", 0), 0u) << lines[17];
+    EXPECT_EQ(lines[17].rfind("根据防沉迷规定，本次可游戏时间已结束", 0), 0u) << lines[17];
 }
 
 }  // namespace

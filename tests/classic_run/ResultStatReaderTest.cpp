@@ -32,8 +32,8 @@ TEST(ResultStatReader, TheStartSceneShowsTheBestScoreAndTheRuns) {
         test::WriteFile(t.DataFile("BasicStat"), Stats(c.highest, c.times));
         ASSERT_TRUE(t.Load("StartGameScene"));
         t.Step(1);
-        EXPECT_EQ(Shown("Canvas/Menu/Stats/HighestScore"), c.score) << c.highest;
-        EXPECT_EQ(Shown("Canvas/Menu/Stats/GameTimes"), c.runs) << c.times;
+        EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/HighestScore"), c.score) << c.highest;
+        EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/GameTimes"), c.runs) << c.times;
     }
 }
 
@@ -44,8 +44,8 @@ TEST(ResultStatReader, ADamagedCountShowsWhatCameBeforeItAndLeavesTheFileAlone) 
     Log::Capture log;
     ASSERT_TRUE(t.Load("StartGameScene"));
     t.Step(3);
-    EXPECT_EQ(Shown("Canvas/Menu/Stats/HighestScore"), "500.00");
-    EXPECT_EQ(Shown("Canvas/Menu/Stats/GameTimes"), "0");
+    EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/HighestScore"), "500.00");
+    EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/GameTimes"), "0");
     EXPECT_TRUE(log.Contains("GameTimes")) << testing::PrintToString(log.Lines());
     EXPECT_EQ(test::ReadFile(t.DataFile("BasicStat")), damaged);
 }

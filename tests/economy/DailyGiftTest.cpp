@@ -95,7 +95,7 @@ TEST_F(DailyGiftTest, TheAdvertisementClaimGrantsTheMultipleOnceAndNeverTheGiftB
     EXPECT_FLOAT_EQ(em->CurExp, 0) << "nothing while the advertisement plays";
     AdvertisementEnds(1);
     EXPECT_FLOAT_EQ(em->CurExp, 15000);
-    EXPECT_EQ(StatusOf(1), "领取成功~");
+    EXPECT_EQ(StatusOf(1), "领取成功~ 15000经验\n1天后可再次领取") << "the multiplied gift, and when it is back";
     EXPECT_FALSE(ClaimOn(1));
     EXPECT_FALSE(AdsOn(1));
     card->Get();
@@ -153,7 +153,7 @@ TEST_F(DailyGiftTest, AnOlderShortRecordIsPaddedSoEveryClaimIsKept) {
     Open();
     EXPECT_EQ(dr->TotalReward, 8);
     Card(7)->Get();
-    EXPECT_EQ(StatusOf(7), "领取成功~");
+    EXPECT_EQ(StatusOf(7), "领取成功~ 30次抽奖机会\n12小时后可再次领取");
     DailyReward* again = fx.Spawn(R"(<Object name="Again"><DailyReward/></Object>)")->GetComponent<DailyReward>();
     EXPECT_EQ(again->StartTime[7], fx.clock->Now());
     EXPECT_GT(again->Remaining(7, TimeSpan::FromHours(12)), TimeSpan{});

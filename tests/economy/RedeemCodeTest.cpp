@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "economy/CodeKeypad.h"
 #include "economy/GainCode.h"
+#include "foundation/UIController.h"
 #include "economy/ResultControl.h"
 #include "platform/engine/Resources.h"
 #include "platform/ui/Widgets.h"
@@ -31,16 +33,20 @@ class RedeemCodeTest : public test::EconomyFixture {
         const Ref<GameObject> held(panel);
         panel->GetComponent<GainCode>()->CheckCode();
         fx.Step();
-        EXPECT_FALSE(held.Get()) << "every attempt closes the panel";
-        GameObject* popup = fx.ActiveScene().Find("Result");
-        EXPECT_NE(popup, nullptr);
-        if (!popup) return {};
-        auto* result = popup->GetComponent<ResultControl>();
-        Answer a{result->T[0]->text, result->T[1]->text, result->T[0]->color, result->T[1]->color,
-                 result->T[1]->fontSize};
-        result->Close();
+        EXPECT_TRUE(held.Get()) << "the panel stays for the next try";
+        if (!held.Get()) return {};
+        Answer a = AnswerOn(panel);
+        panel->GetComponent<UIController>()->DoClose();
         fx.Step();
         return a;
+    }
+    // The one answer under the panel's field.
+    static Answer AnswerOn(GameObject* panel) {
+        const auto answers = panel->transform().Find("Panel/Answer")->gameObject().GetComponentsInChildren<ResultControl>();
+        EXPECT_EQ(answers.size(), 1u);
+        if (answers.empty()) return {};
+        const ResultControl* result = answers.front();
+        return {result->T[0]->text, result->T[1]->text, result->T[0]->color, result->T[1]->color, result->T[1]->fontSize};
     }
     void Codes(const std::string& rows) { WriteSave("CodeData", "<CodeData>\n" + rows + "</CodeData>\n"); }
     static std::string Row(const std::string& content, const std::string& type, const std::string& value,
@@ -69,25 +75,48 @@ TEST_F(RedeemCodeTest, ACodeGrantsOnceAndAnswersUsedAfterwards) {
     // The twin with the same text is never reached.
     a = Redeem("FIRST");
     EXPECT_EQ(a.headline, "你已经使用该激活码了");
-    EXPECT_EQ(a.detail, "更多激活码详见游戏商店");
+    EXPECT_EQ(a.detail, "更多激活码请到玩家社区查看");
     EXPECT_EQ(FM()->Fortune, 88);
 }
 
-TEST_F(RedeemCodeTest, AnUnknownCodeIsWrongInRedWithASmallerDetail) {
+TEST_F(RedeemCodeTest, AnUnknownCodeIsWrongInRedAndPointsToTheCommunity) {
     Codes(Row("ABC", "Fortune", "5") + Row("", "Lottery", "2"));
     SpawnManagers();
-    const float templateSize = Resources::LoadTemplate("Prefabs/Result") ? 64 : 0;
     for (const char* typed : {"abc", "ABC ", "XYZ"}) {
         const Answer a = Redeem(typed);
         EXPECT_EQ(a.headline, "此激活码无效") << typed;
         EXPECT_EQ(a.headlineColor, Color::Red());
-        EXPECT_EQ(a.detail, "更多激活码详见\n游戏商店");
+        EXPECT_EQ(a.detail, "更多激活码请到玩家社区查看");
         EXPECT_EQ(a.detailColor, Color::Green());
-        EXPECT_EQ(a.detailSize, templateSize - 20);
     }
     const int chances = GWBM()->LotteryChances;
     EXPECT_EQ(Redeem("").detail, "2次抽奖机会") << "an empty code matches only an empty Content";
     EXPECT_EQ(GWBM()->LotteryChances, chances + 2);
+}
+
+// A mistyped code is mended in place: the typed text stays, one answer shows under the field at
+// a time, and the mended code redeems in the same panel.
+TEST_F(RedeemCodeTest, AWrongCodeKeepsThePanelAndTheTypedTextForTheNextTry) {
+    Codes(Row("GIFT8", "Fortune", "8"));
+    SpawnManagers();
+    GameObject* canvas = fx.ActiveScene().Find("Canvas");
+    GameObject* panel = fx.engine->Instantiate(Resources::LoadTemplate("Prefabs/CodeShow"), &canvas->transform());
+    ASSERT_NE(panel, nullptr);
+    fx.Step();
+    Text* typed = panel->transform().Find("Panel/Typed/Text")->gameObject().GetComponent<Text>();
+    typed->text = "GIFT9";
+    panel->transform().Find("Panel/Confirm")->gameObject().GetComponent<Button>()->Click();
+    fx.Step();
+    EXPECT_EQ(typed->text, "GIFT9");
+    EXPECT_EQ(AnswerOn(panel).headline, "此激活码无效");
+    EXPECT_EQ(fx.ActiveScene().Find("Result"), nullptr) << "no pop-up over the start screen";
+
+    panel->transform().Find("Panel/Keys")->gameObject().GetComponent<CodeKeypad>()->DoErase();
+    panel->transform().Find("Panel/Keys")->gameObject().GetComponent<CodeKeypad>()->DoType("8");
+    panel->GetComponent<GainCode>()->CheckCode();
+    fx.Step();
+    EXPECT_EQ(AnswerOn(panel).detail, "8株幸运草");
+    EXPECT_EQ(FM()->Fortune, 8);
 }
 
 TEST_F(RedeemCodeTest, TheFillEverySlotBoxFillsThemAllAndWithNoRoomTheCodeStaysUnused) {

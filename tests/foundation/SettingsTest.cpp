@@ -1,4 +1,4 @@
-// The two player settings: the camera's field of view and the music volume, their limits, the
+// The player settings: the camera's field of view, the music and effects volumes and the mute, their limits, the
 // saved values read by the next scene, and saves that cannot be used.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "foundation/CameraControl.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
@@ -21,6 +22,7 @@ namespace fw {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -50,23 +52,31 @@ protected:
     test::TestEngine fx;
 };
 
-TEST_F(SettingsTest, FieldOfViewStepsStayWithinTheLimitsAndConfirmSavesIt) {
-    CameraControl* cam = SpawnCamera(60.2f, 59.6f);
+TEST_F(SettingsTest, FieldOfViewMovesInWholeDegreesWithinTheLimitsAndIsSavedAtEachStep) {
+    CameraControl* cam = SpawnCamera(61.5f, 58.2f);
     EXPECT_EQ(cam->C->fieldOfView, 60);  // the default document
     cam->Add();
-    EXPECT_EQ(cam->C->fieldOfView, 60);  // 60.25 would pass 60.2
-    cam->Minus();
-    EXPECT_EQ(cam->C->fieldOfView, 59.75f);
-    cam->Minus();
-    EXPECT_EQ(cam->C->fieldOfView, 59.75f);
-    EXPECT_THAT(SaveText("CameraSetting"), HasSubstr("Value=\"60\""));  // not saved before Confirm
+    EXPECT_EQ(cam->C->fieldOfView, 61);
+    EXPECT_THAT(SaveText("CameraSetting"), HasSubstr("<FOV Value=\"61\""));
+    cam->Add();
+    EXPECT_EQ(cam->C->fieldOfView, 61);  // 62 would pass 61.5
+    for (int i = 0; i < 4; ++i) cam->Minus();
+    EXPECT_EQ(cam->C->fieldOfView, 59);  // 58 would pass 58.2
+    EXPECT_THAT(SaveText("CameraSetting"), HasSubstr("<FOV Value=\"59\""));
+    EXPECT_EQ(SpawnCamera(80, 40)->C->fieldOfView, 59);
 
-    cam->Confirm();
-    EXPECT_THAT(SaveText("CameraSetting"), HasSubstr("<FOV Value=\"59.75\""));
-    EXPECT_EQ(SpawnCamera(80, 40)->C->fieldOfView, 59.75f);
+    // A value saved by the older quarter-degree steps goes onto the whole degree either side.
+    WriteSave("CameraSetting", "<CameraSetting><FOV Value=\"60.75\"/></CameraSetting>");
+    CameraControl* up = SpawnCamera(80, 40);
+    up->Add();
+    EXPECT_EQ(up->C->fieldOfView, 61);
+    WriteSave("CameraSetting", "<CameraSetting><FOV Value=\"60.75\"/></CameraSetting>");
+    CameraControl* down = SpawnCamera(80, 40);
+    down->Minus();
+    EXPECT_EQ(down->C->fieldOfView, 60);
 
     cam->ChangeFOV(72.5f);  // the live camera keeps its own value
-    EXPECT_EQ(cam->C->fieldOfView, 59.75f);
+    EXPECT_EQ(cam->C->fieldOfView, 59);
     EXPECT_THAT(SaveText("CameraSetting"), HasSubstr("<FOV Value=\"72.5\""));
 }
 
@@ -107,15 +117,17 @@ TEST_F(SettingsTest, UnusableSavedFieldsOfViewAreNeverTakenNorOverwritten) {
     }
 }
 
-TEST_F(SettingsTest, VolumeReachesBothEndsInTenthsAndConfirmSavesTheLiveVolume) {
+TEST_F(SettingsTest, VolumesReachBothEndsInTenthsAndAreSavedAtEachStep) {
     AudioPlayer* music = SpawnMusic();
     EXPECT_FLOAT_EQ(music->AS->volume, 0.7f);  // the default document
-    for (int i = 0; i < 3; ++i) music->Add();
+    EXPECT_FLOAT_EQ(SoundEffects::Volume(), 0.8f);
+    for (int i = 0; i < 4; ++i) music->Add();
     EXPECT_EQ(music->AS->volume, 1);
-    music->Add();
-    EXPECT_EQ(music->AS->volume, 1);
-    music->Confirm();
     EXPECT_THAT(SaveText("SoundSetting"), HasSubstr("<Volume Value=\"1\""));
+    for (int i = 0; i < 12; ++i) music->MinusEffects();
+    EXPECT_EQ(SoundEffects::Volume(), 0);
+    EXPECT_EQ(music->AS->volume, 1);  // the music keeps its own volume
+    EXPECT_THAT(SaveText("SoundSetting"), HasSubstr("Effects=\"0\""));
 
     for (int i = 0; i < 12; ++i) music->Minus();
     EXPECT_EQ(music->AS->volume, 0);
@@ -123,25 +135,62 @@ TEST_F(SettingsTest, VolumeReachesBothEndsInTenthsAndConfirmSavesTheLiveVolume) 
     EXPECT_THAT(SaveText("SoundSetting"), HasSubstr("<Volume Value=\"0\""));
     EXPECT_EQ(SpawnMusic()->AS->volume, 0);
 
-    WriteSave("SoundSetting", "<SoundSetting><Volume Value=\"3\"/></SoundSetting>");
+    WriteSave("SoundSetting", "<SoundSetting><Volume Value=\"3\" Effects=\"-1\"/></SoundSetting>");
     EXPECT_EQ(SpawnMusic()->AS->volume, 1);
+    EXPECT_EQ(SoundEffects::Volume(), 0);
+}
+
+TEST_F(SettingsTest, MuteSilencesBothAndKeepsTheirVolumesForLater) {
+    AudioPlayer* music = SpawnMusic();
+    music->SwitchMute();
+    EXPECT_EQ(music->AS->volume, 0);
+    EXPECT_EQ(SoundEffects::Volume(), 0);
+    music->Confirm();  // a silent source while muted is not taken as the music volume
+    EXPECT_THAT(SaveText("SoundSetting"), HasSubstr("<Volume Value=\"0.7\" Effects=\"0.8\" Mute=\"1\""));
+
+    AudioPlayer* next = SpawnMusic();
+    EXPECT_EQ(next->AS->volume, 0);
+    next->SwitchMute();
+    EXPECT_FLOAT_EQ(next->AS->volume, 0.7f);
+    EXPECT_FLOAT_EQ(SoundEffects::Volume(), 0.8f);
+}
+
+// A file written before the effects volume and the mute existed reads as it always did: the
+// effects follow the music, nothing is muted, and the first change adds the new attributes.
+TEST_F(SettingsTest, AnOlderSoundFileStillReadsAndGainsTheNewSettingsOnItsFirstChange) {
+    WriteSave("SoundSetting", "<SoundSetting>\n  <Volume Value=\"0.4\"/>\n</SoundSetting>");
+    AudioPlayer* music = SpawnMusic();
+    EXPECT_FLOAT_EQ(music->AS->volume, 0.4f);
+    EXPECT_FLOAT_EQ(SoundEffects::Volume(), 0.4f);
+    EXPECT_FALSE(music->Mute);
+    EXPECT_THAT(SaveText("SoundSetting"), Not(HasSubstr("Effects")));  // reading changes nothing
+    music->AddEffects();
+    EXPECT_THAT(SaveText("SoundSetting"), HasSubstr("<Volume Value=\"0.4\" Effects=\"0.5\" Mute=\"0\""));
 }
 
 TEST_F(SettingsTest, TheValueTextsFollowTheSettings) {
     GameObject* o = fx.Spawn(R"(<Object name="Root">
-  <Object name="Fov"><Text/></Object><Object name="Vol"><Text/></Object>
+  <Object name="Fov"><Text/></Object><Object name="Vol"><Text/></Object><Object name="Sfx"><Text/></Object>
+  <Object name="Mute"><Text/></Object>
   <Object name="Cam"><Camera/><CameraControl Max="80" Min="40" Show="@./Fov"/></Object>
-  <Object name="Music"><AudioSource/><AudioPlayer Max="1" Min="0" Show="@./Vol"/></Object>
+  <Object name="Music"><AudioSource/><AudioPlayer Max="1" Min="0" Show="@./Vol" EffectsShow="@./Sfx"
+    MuteShow="@./Mute" MuteOnText="muted" MuteOffText="on"/></Object>
 </Object>)");
     fx.Step();
-    Text* fov = o->transform().Find("Fov")->gameObject().GetComponent<Text>();
-    Text* vol = o->transform().Find("Vol")->gameObject().GetComponent<Text>();
-    EXPECT_EQ(fov->text, "60.00");
-    EXPECT_EQ(vol->text, "70%");
+    auto text = [&](const char* name) { return o->transform().Find(name)->gameObject().GetComponent<Text>()->text; };
+    EXPECT_EQ(text("Fov"), "60°");
+    EXPECT_EQ(text("Vol"), "70%");
+    EXPECT_EQ(text("Sfx"), "80%");
+    EXPECT_EQ(text("Mute"), "on");
     o->transform().Find("Cam")->gameObject().GetComponent<CameraControl>()->Add();
-    o->transform().Find("Music")->gameObject().GetComponent<AudioPlayer>()->Minus();
-    EXPECT_EQ(fov->text, "60.25");
-    EXPECT_EQ(vol->text, "60%");
+    auto* player = o->transform().Find("Music")->gameObject().GetComponent<AudioPlayer>();
+    player->Minus();
+    player->AddEffects();
+    player->SwitchMute();
+    EXPECT_EQ(text("Fov"), "61°");
+    EXPECT_EQ(text("Vol"), "60%");
+    EXPECT_EQ(text("Sfx"), "90%");
+    EXPECT_EQ(text("Mute"), "muted");
 }
 
 // Whatever the camera or the music holds, the setting it saves is one the next scene reads.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/Rendering.h"
+#include "platform/engine/SoundEffects.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Widgets.h"
 #include "progression/DecorationModel.h"
@@ -73,7 +74,7 @@ TEST_F(StartGameSceneTest, ChoosingAnOwnedHeroIsKeptAndTheMenuComesBack) {
 }
 
 TEST_F(StartGameSceneTest, EveryHelpTopicHasAText) {
-    Tap(At("Canvas/Menu/Weapons/Help"), 2);
+    Tap(At("Canvas/Menu/Header/Help"), 2);
     GameObject* help = At("Canvas/Help");
     ASSERT_NE(help, nullptr);
     ExpectEveryButtonReachable(help);
@@ -108,22 +109,43 @@ TEST_F(StartGameSceneTest, TheModeAndCampaignPanelsOpenAndClose) {
     }
 }
 
-TEST_F(StartGameSceneTest, SettingsAreConfirmedByTheirButtons) {
-    Tap(At("Canvas/Menu/Settings/FOV/Plus"));
-    Tap(At("Canvas/Menu/Settings/FOV/Plus"));
-    EXPECT_EQ(At("Canvas/Menu/Settings/FOV/Value")->GetComponent<Text>()->text, "60.50");
-    Tap(At("Canvas/Menu/Settings/FOV/Confirm"));
-    EXPECT_THAT(SaveText("CameraSetting"), HasSubstr("Value=\"60.5\""));
+TEST_F(StartGameSceneTest, SettingsBehindTheGearShowALiveViewAndAreSavedAsTheyChange) {
+    ExpectEveryButtonReachable(At("Canvas/Menu"));
+    Tap(At("Canvas/Menu/Header/Gear"));
+    EXPECT_TRUE(At("Canvas/Settings")->ActiveSelf());
+    EXPECT_TRUE(At("SettingsPreview")->ActiveSelf());  // the road the camera looks at
+    for (const char* hidden : {"Canvas/Menu", "Canvas/Economy", "Canvas/Background"})
+        EXPECT_FALSE(At(hidden)->ActiveSelf()) << hidden;
+    ExpectEveryButtonReachable(At("Canvas/Settings"));
 
-    Tap(At("Canvas/Menu/Settings/Volume/Minus"));
-    Tap(At("Canvas/Menu/Settings/Volume/Confirm"));
-    EXPECT_EQ(At("Canvas/Menu/Settings/Volume/Value")->GetComponent<Text>()->text, "60%");
-    EXPECT_THAT(SaveText("SoundSetting"), HasSubstr("Value=\"0.6"));
+    Tap(At("Canvas/Settings/Panel/FOV/Plus"));
+    Tap(At("Canvas/Settings/Panel/FOV/Plus"));
+    EXPECT_EQ(At("MainCamera")->GetComponent<Camera>()->fieldOfView, 62);
+    EXPECT_EQ(At("Canvas/Settings/Panel/FOV/Value")->GetComponent<Text>()->text, "62°");
+    EXPECT_THAT(SaveText("CameraSetting"), HasSubstr("Value=\"62\""));
 
-    // The next visit starts from the saved values.
+    Tap(At("Canvas/Settings/Panel/Volume/Minus"));
+    Tap(At("Canvas/Settings/Panel/Effects/Minus"));
+    EXPECT_EQ(At("Canvas/Settings/Panel/Volume/Value")->GetComponent<Text>()->text, "60%");
+    EXPECT_EQ(At("Canvas/Settings/Panel/Effects/Value")->GetComponent<Text>()->text, "70%");
+    Tap(At("Canvas/Settings/Panel/Mute/Switch"));
+    EXPECT_EQ(At("Music")->GetComponent<AudioSource>()->volume, 0);
+    EXPECT_EQ(SoundEffects::Volume(), 0);
+    EXPECT_THAT(SaveText("SoundSetting"), HasSubstr("<Volume Value=\"0.6\" Effects=\"0.7\" Mute=\"1\""));
+
+    Tap(At("Canvas/Settings/Panel/Close"));
+    EXPECT_FALSE(At("Canvas/Settings")->ActiveSelf());
+    EXPECT_TRUE(At("Canvas/Menu")->ActiveSelf());
+    EXPECT_TRUE(At("Canvas/Background")->ActiveSelf());
+
+    // The next visit starts from the saved values; unmuting brings both volumes back.
     ASSERT_TRUE(fx.Load("StartGameScene"));
     fx.Step();
-    EXPECT_EQ(At("MainCamera")->GetComponent<Camera>()->fieldOfView, 60.5f);
+    EXPECT_EQ(At("MainCamera")->GetComponent<Camera>()->fieldOfView, 62);
+    EXPECT_EQ(At("Music")->GetComponent<AudioSource>()->volume, 0);
+    At("Canvas/Settings/Panel/Mute/Switch")->GetComponent<Button>()->Click();
+    EXPECT_FLOAT_EQ(At("Music")->GetComponent<AudioSource>()->volume, 0.6f);
+    EXPECT_FLOAT_EQ(SoundEffects::Volume(), 0.7f);
 }
 
 }  // namespace

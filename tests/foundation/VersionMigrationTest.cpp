@@ -62,7 +62,7 @@ class VersionMigrationTest : public ::testing::Test {
     Log::Capture log;
 };
 
-TEST_F(VersionMigrationTest, AFirstStartRecordsTheVersionShowsTheIntroductionOnceAndThenTheGuide) {
+TEST_F(VersionMigrationTest, AFirstStartRecordsTheVersionAndShowsOneShortIntroductionOnce) {
     fx.FirstStart();
     ASSERT_TRUE(fx.Load("StartGameScene"));
     fx.Step();
@@ -74,7 +74,7 @@ TEST_F(VersionMigrationTest, AFirstStartRecordsTheVersionShowsTheIntroductionOnc
     Panel("TextScene")->transform().Find("Start")->gameObject().GetComponent<Button>()->Click();
     fx.Step();
     EXPECT_EQ(Panel("TextScene"), nullptr);
-    EXPECT_NE(Panel("Encyclopedia"), nullptr);
+    EXPECT_EQ(Panel("Encyclopedia"), nullptr) << "the start screen comes next; the guide waits under the help button";
 
     ASSERT_TRUE(fx.Load("StartGameScene"));
     fx.Step();

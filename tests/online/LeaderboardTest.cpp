@@ -170,7 +170,7 @@ TEST_F(LeaderboardTest, AFailedFetchSaysSoAndTheNextPressFetchesWithoutPostingAg
     OpenRankShow& open = Button("Score", 10);
     open.SwitchShow();
     t.Step(30, kFrame);
-    EXPECT_EQ(StatusLine(), "排行榜暂时无法获取,请稍后再试");
+    EXPECT_EQ(StatusLine(), "排行榜暂时无法获取，请稍后再试");
     EXPECT_FALSE(open.CRM->HasCreated);
     cloud->failRanking = false;
     open.SwitchShow();

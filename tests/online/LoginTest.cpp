@@ -115,7 +115,7 @@ TEST_F(LoginTest, SignInErrorsAndKitErrorsAreShownAndLeaveARetry) {
     LoginButton().Click();
     t.Step(8, kFrame);
     Screen().OnComplianceError("记录无法读取");
-    EXPECT_EQ(Status(), "防沉迷服务出错:记录无法读取,请重试");
+    EXPECT_EQ(Status(), "防沉迷服务出错：记录无法读取，请重试");
     EXPECT_TRUE(LoginButton().interactable);
     EXPECT_TRUE(RetryButton().interactable);
 

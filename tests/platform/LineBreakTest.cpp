@@ -30,7 +30,12 @@ TEST(LineBreak, ChineseTextBreaksBetweenCharactersButNeverBeforeClosingOrAfterOp
     } cases[] = {
         {"每次抽奖获得一枚神器碎片", 12, {"每次抽奖获得", "一枚神器碎片"}},
         // "。" would open the second line alone: the character before it comes along.
-        {"来去无踪，偶尔也会刮你一下。", 26, {"来去无踪，偶尔也会刮你一", "下。"}},
+        {"她的目光能冻住奔流的瀑布。", 24, {"她的目光能冻住奔流的瀑", "布。"}},
+        // A clause that ends a third of the way or more ends the line, rather than a word
+        // being cut at its edge; one that ends sooner leaves the line full.
+        {"来去无踪，偶尔也会刮你一下。", 26, {"来去无踪，", "偶尔也会刮你一下。"}},
+        {"好，这条路很长很长很长", 20, {"好，这条路很长很长很", "长"}},
+        {"小球从斜面滚下，你能算出它的速度吗？", 24, {"小球从斜面滚下，", "你能算出它的速度吗？"}},
         {"沉睡千年的石像，醒来只为守住路口。", 14, {"沉睡千年的石", "像，醒来只为守", "住路口。"}},
         // "（" would close the first line, "）" open the last.
         {"弑神模式（敬请期待）", 10, {"弑神模式", "（敬请期", "待）"}},

@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/XmlBounds.h"
 #include "platform/ui/Widgets.h"
 #include "tests/platform/EngineFixture.h"
 
@@ -186,6 +187,27 @@ TEST_F(TemplateTest, ParseRejectsMalformedXmlUnknownClassesAndUnknownFieldsWithF
     EXPECT_EQ(Template::Parse("<Object>\n  <Nope/>\n  <Text size=\"1\"/>\n</Object>", "two.xml", errors), nullptr);
     EXPECT_THAT(errors, ElementsAre(HasSubstr("two.xml:2: unknown component class 'Nope'"),
                                     HasSubstr("two.xml:3: class Text has no field 'size'")));
+}
+
+// A megabyte in one attribute was copied into every object made from the template: templates,
+// scenes and tables refuse an attribute past the bound, naming file and line; one at the bound is
+// read as before.
+TEST_F(TemplateTest, AnAttributeLongerThanTheBoundIsRefusedWithFileAndLine) {
+    const std::string atBound(kMaxResourceAttributeBytes, 'x'), pastBound(kMaxResourceAttributeBytes + 1, 'x');
+    const auto object = [](const std::string& text) { return "<Object name=\"A\">\n\n  <Text text=\"" + text + "\"/>\n</Object>"; };
+    std::vector<std::string> errors;
+    EXPECT_NE(Template::Parse(object(atBound), "fixture.xml", errors), nullptr);
+    EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+    EXPECT_EQ(Template::Parse(object(pastBound), "fixture.xml", errors), nullptr);
+    EXPECT_THAT(errors, ElementsAre("fixture.xml:3: attribute 'text' of <Text> is 8193 bytes long, more than the 8192 a "
+                                    "resource attribute may hold"));
+
+    fx.WriteResource("Data/Fits.xml", "<ReadMe>\n  <Topic Text=\"" + atBound + "\"/>\n</ReadMe>");
+    fx.WriteResource("Data/TooLong.xml", "<ReadMe>\n  <Topic Text=\"" + pastBound + "\"/>\n</ReadMe>");
+    Log::Capture log;
+    EXPECT_NE(Resources::LoadText("Data/Fits"), std::nullopt);
+    EXPECT_EQ(Resources::LoadText("Data/TooLong"), std::nullopt);
+    EXPECT_TRUE(log.Contains("Data/TooLong.xml:2: attribute 'Text' of <Topic> is 8193 bytes long")) << testing::PrintToString(log.Lines());
 }
 
 // One Object per line, so the refusal's line number tells where the limit was passed.

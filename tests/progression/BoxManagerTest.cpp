@@ -254,7 +254,7 @@ TEST_F(BoxManagerTest, OpeningGrantsKindStatsInRangeOnce) {
                 EXPECT_EQ(panel->T[line]->color == Color::Green(), delta[line - 1] != 0) << "line " << line;
             }
             EXPECT_EQ(green, c.granted);
-            EXPECT_EQ(panel->I[1]->sprite, "Pic/Box/1");
+            EXPECT_EQ(panel->I[1]->sprite, "Pic/Box/1-Open") << "the box shown opened";
 
             const std::string saved = ReadSave("BoxData");
             EXPECT_EQ(Attribute(saved, 1, "Id"), "0");

@@ -37,7 +37,7 @@ class GodWeaponScreensTest : public GodWeaponFixture {
 TEST_F(GodWeaponScreensTest, WeaponScreenShowsTheEquippedWeapon) {
     WriteSave(
         "GodWeaponData",
-        "<GodWeaponData>\n  <GodWeapon Name=\"魂镰\" Intro=\"收割\" X=\"4\" Star=\"1\" Damage=\"10\" "
+        "<GodWeaponData>\n  <GodWeapon Name=\"魂镰\" Intro=\"每秒收割X点\" X=\"4\" Star=\"1\" Damage=\"10\" "
         "Defense=\"2\" "
         "Health=\"100\" ImmuneRate=\"0.1\" DoubleAmount=\"1.5\" DoubleRate=\"0.2\"/>\n</GodWeaponData>\n");
     ASSERT_TRUE(game.Load("GodWeapon"));
@@ -47,7 +47,7 @@ TEST_F(GodWeaponScreensTest, WeaponScreenShowsTheEquippedWeapon) {
     std::vector<std::string> shown;
     for (const Ref<Text>& t : screen->T) shown.push_back(t->text);
     const std::vector<std::string> want = {
-        "魂镰",           "收割",           "攻击:10.00",      "防御:2.00",   "生命:100.00",
+        "魂镰",           "每秒收割4点",           "攻击:10.00",      "防御:2.00",   "生命:100.00",
         "免疫几率:10.0%", "爆伤几率:20.0%", "爆伤倍率:150.0%", "战斗力:667.5"};
     EXPECT_EQ(shown, want);
     ASSERT_TRUE(screen->I);
@@ -114,7 +114,7 @@ TEST_F(GodWeaponScreensTest, BagEntriesUpgradeEquipAndShowTheTopStar) {
                   std::to_string(top) +
                   "\" Amount=\"500\" Basic=\"3\"/>\n"
                   "  <GodWeapon Name=\"魂镰\" Intro=\"\" Star=\"2\" Amount=\"0\" Basic=\"4\"/>\n"
-                  "  <GodWeapon Name=\"萝卜\" Intro=\"\" Star=\"0\" Amount=\"" +
+                  "  <GodWeapon Name=\"萝卜\" Intro=\"每次伤害减少X%。\" Star=\"0\" Amount=\"" +
                   std::to_string(first) +
                   "\" Basic=\"3\"/>\n"
                   "  <Lottery Chances=\"0\"/>\n</GodWeaponBag>\n");
@@ -140,12 +140,17 @@ TEST_F(GodWeaponScreensTest, BagEntriesUpgradeEquipAndShowTheTopStar) {
     EXPECT_TRUE(fresh->B[0]->interactable);
     EXPECT_FALSE(fresh->I[1]->gameObject().ActiveSelf()) << "fragments reveal the picture";
     EXPECT_EQ(fresh->T[2]->text, "星级:0");
+    // Not owned yet: the first star's strength, in the value line and in the description.
+    EXPECT_EQ(fresh->T[5]->text, "X=3.00" + fresh->FirstStarText);
+    EXPECT_EQ(fresh->T[1]->text, "每次伤害减少3%。");
+    EXPECT_EQ(owned->T[5]->text, "X=8.00");
 
     fresh->B[0]->Click();
     game.Step();
     EXPECT_EQ(fresh->T[2]->text, "星级:1");
     EXPECT_EQ(fresh->T[3]->text, "碎片:0");
     EXPECT_EQ(fresh->T[5]->text, "X=3.00");
+    EXPECT_EQ(fresh->T[1]->text, "每次伤害减少3%。");
     EXPECT_TRUE(fresh->B[1]->interactable);
     EXPECT_FALSE(fresh->B[0]->interactable);
     EXPECT_EQ(fresh->B[0]->refusal, "碎片不足，还差" + std::to_string(second) + "枚");

@@ -107,7 +107,7 @@ TEST_F(LevelRewardTest, EachRewardShowsItsDecorationAndWhetherItCanBeClaimed) {
     const Case cases[] = {
         {"reached", "青草足迹", "Lv.3奖励", "领取", true, false},
         {"above the level", "碧海游侠", "Lv.10奖励", "等级不足", false, true},
-        {"claimed shows so even above the level", "青色涟漪", "Lv.30奖励", "已领取", false, true},
+        {"claimed shows so even above the level, calmly", "青色涟漪", "Lv.30奖励", "已领取", false, false},
         {"type 5 does not exist", "神秘奖励", "", "领取", false, false},
         {"id 42 has no decoration", "神秘奖励", "", "领取", false, false},
         {"type text that is no type", "神秘奖励", "", "领取", false, false},
@@ -143,7 +143,7 @@ TEST_F(LevelRewardTest, ClaimingUnlocksTheDecorationAndMarksOnlyItsOwnRewardOnce
     EXPECT_TRUE(DM()->D[2][2].Unlock);
     EXPECT_FALSE(first->B->interactable);
     EXPECT_EQ(first->BT->text, "已领取");
-    EXPECT_TRUE(first->BT->color == Color::Red());
+    EXPECT_FALSE(first->BT->color == Color::Red()) << "a claim is no error";
 
     pugi::xml_document saved;
     ASSERT_TRUE(saved.load_file(fx.DataFile("LevelReward").c_str()));

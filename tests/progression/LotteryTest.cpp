@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/engine/Resources.h"
+#include "platform/engine/SoundEffects.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
@@ -41,23 +43,45 @@ class LotteryTest : public GodWeaponFixture {
     GodWeaponLottery* lottery = nullptr;
 };
 
-TEST_F(LotteryTest, TenDrawsGiveOneWeaponTenFragments) {
+TEST_F(LotteryTest, TenDrawsGiveOneWeaponTenFragmentsRevealedWithTheirSoundAtTheEnd) {
     WriteSave("GodWeaponBag", Bag(3, 10));
     ASSERT_NE(OpenLottery(), nullptr);
     game.Step();
     EXPECT_EQ(Shown(0), "剩余抽奖次数:\n10");
+    SoundEffects::TakeQueued();
 
     lottery->DoLottery(10);
     int drawn = 0;
     for (int k = 1; k <= 3; ++k)
         if (bag->GWB[k].Amount == 10) drawn = k;
     ASSERT_NE(drawn, 0);
-    EXPECT_EQ(Fragments(), 10);
+    EXPECT_EQ(Fragments(), 10);  // granted and saved before the reveal
     EXPECT_EQ(bag->LotteryChances, 0);
     EXPECT_EQ(bag->TotalLotteryTimes, 10);
-    EXPECT_EQ(Shown(1), "恭喜获得:\nw" + std::to_string(drawn) + "x10");
-    game.Step();
+    const std::string won = "恭喜获得:\nw" + std::to_string(drawn) + "x10";
+
+    // The reveal turns through the other weapons in real time, even with the game paused.
+    Time::SetTimeScale(0);
+    std::vector<std::string> turned;
+    for (int frame = 0; frame < 60; ++frame) {
+        game.Step();
+        if (turned.empty() || turned.back() != Shown(1)) turned.push_back(Shown(1));
+    }
+    EXPECT_GT(turned.size(), 3u) << "the reveal turns";
+    EXPECT_NE(turned.front(), won) << "it does not open on the weapon drawn";
+    EXPECT_EQ(SoundEffects::TakeQueued(), std::vector<std::string>{}) << "no sound before the end";
+    for (const Ref<Button>& b : lottery->B) EXPECT_FALSE(b->interactable) << "no second draw meanwhile";
+
+    game.Step(30);
+    EXPECT_EQ(Shown(1), won);
+    EXPECT_EQ(lottery->Picture->sprite, bag->GWB[drawn].Spr);
+    EXPECT_EQ(SoundEffects::TakeQueued(), std::vector<std::string>{"Lottery"});
     EXPECT_EQ(Shown(0), "剩余抽奖次数:\n0");
+    // Out of chances, both draw buttons look off and say why when tapped.
+    for (const Ref<Button>& b : lottery->B) {
+        EXPECT_FALSE(b->interactable);
+        EXPECT_NE(b->refusal, "");
+    }
 
     GodWeaponBagManager* fresh = SpawnBagManager();
     fresh->Load();
@@ -98,6 +122,7 @@ TEST_F(LotteryTest, EveryWeaponIsDrawnAlike) {
     constexpr int kWeapons = 3, kDraws = 450;  // every draw is two saves, so a few hundred
     WriteSave("GodWeaponBag", Bag(kWeapons, kDraws));
     ASSERT_NE(OpenLottery(), nullptr);
+    lottery->RevealSeconds = 0;  // shown at once, so every call draws
     for (int i = 0; i < kDraws; ++i) lottery->DoLottery(1);
     EXPECT_EQ(bag->LotteryChances, 0);
     EXPECT_EQ(Fragments(), kDraws);

@@ -70,7 +70,7 @@ TEST_P(ResultShot, TheScreenReadsAndItsBarShowsTheProgress) {
     const Vector2 centre = track->CanvasCentre();
     const int row = static_cast<int>((Canvas::kHeight / 2 - centre.y) * kScale);
     const int left = static_cast<int>((Canvas::kWidth / 2 + centre.x - 500) * kScale);
-    const Rgb orange = Bytes(1, 0.6f, 0.16f);
+    const Rgb orange = Bytes(0.8f, 0.28f, 0);
     const int filled = Count(p, {left, row, static_cast<int>(1000 * kScale), 1},
                              [&](Rgb c) { return Distance(c, orange) < 24; });
     const float expected = (s.progress < 1 ? s.progress : 1) * 1000 * kScale;

@@ -1,4 +1,5 @@
 #include <set>
+#include <tuple>
 
 #include "server/Secrets.h"
 #include "tests/server/ServerFixture.h"
@@ -60,6 +61,21 @@ TEST_F(ServerAccountTest, RedisHoldsNoTokenOrSecretInTheClear) {
         EXPECT_EQ(text.find(secret), std::string::npos) << text;
     }
     EXPECT_TRUE(seen.count("session:{" + player["player_id"].get<std::string>() + "}:" + server::Sha256Hex(tokenSecret)));
+}
+
+// An account removed from storage takes its sessions with it: its old token neither reads nor posts.
+TEST_F(ServerAccountTest, ASessionWhoseAccountIsGoneIsRefused) {
+    const json player = api.NewPlayer("注销");
+    const std::string token = player["token"];
+    ASSERT_EQ(api.Call("GET", "/v1/me", "", token).status, 200);
+    store.Command({"DEL", "account:" + player["player_id"].get<std::string>()});
+    for (const auto& [method, path, body] : {std::tuple{"GET", "/v1/me", ""}, std::tuple{"POST", "/v1/boards/Score/scores", R"({"value":5})"},
+                                            std::tuple{"GET", "/v1/boards/Score/top", ""}}) {
+        ApiAnswer answer = api.Call(method, path, body, token);
+        EXPECT_EQ(answer.status, 401) << method << ' ' << path;
+        EXPECT_EQ(answer.ErrorCode(), "invalid_token") << method << ' ' << path;
+    }
+    EXPECT_TRUE(StoredBest("Score", player["player_id"]).IsNil());
 }
 
 TEST_F(ServerAccountTest, AnExpiredSessionIsRefused) {

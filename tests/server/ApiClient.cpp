@@ -19,18 +19,20 @@ ApiClient::ApiClient(int port) : connection_(std::make_unique<Connection>(port))
 
 ApiClient::~ApiClient() = default;
 
-ApiAnswer ApiClient::Call(const std::string& method, const std::string& path, const std::string& body, const std::string& token) {
+ApiAnswer ApiClient::Call(const std::string& method, const std::string& path, const std::string& body, const std::string& token,
+                          const std::string& contentType) {
     auto& client = connection_->client;
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
     httplib::Result result = method == "GET"    ? client.Get(path, headers)
-                           : method == "DELETE" ? client.Delete(path, headers, body, "application/json")
-                           : method == "PUT"    ? client.Put(path, headers, body, "application/json")
-                                                : client.Post(path, headers, body, "application/json");
+                           : method == "DELETE" ? client.Delete(path, headers, body, contentType)
+                           : method == "PUT"    ? client.Put(path, headers, body, contentType)
+                                                : client.Post(path, headers, body, contentType);
     ApiAnswer answer;
     if (!result) return answer;
     answer.status = result->status;
     answer.body = nlohmann::json::parse(result->body, nullptr, false);
+    answer.cacheControl = result->get_header_value("Cache-Control");
     return answer;
 }
 

@@ -98,7 +98,7 @@ TEST_F(ServerFaultTest, ConcurrentPostsOfOnePlayerKeepTheBestNeverALostUpdate) {
             ApiClient client(server.Port());
             std::mt19937 random(static_cast<unsigned>(t));
             for (int i = 0; i < kPosts; ++i) {
-                const double value = std::uniform_int_distribution<int>(1, 1000000)(random) / 100.0;
+                const double value = std::uniform_int_distribution<int>(1000, 1000000)(random) / 100.0;  // 10 s and up: a real clear
                 const char* board = i % 2 ? "Score" : "PassTime";
                 ApiAnswer answer = client.Call("POST", std::string("/v1/boards/") + board + "/scores", json{{"value", value}}, token);
                 ASSERT_EQ(answer.status, 200) << answer.body;

@@ -84,12 +84,13 @@ protected:
                 "--resources", std::string(fw::test::SourceDir()) + "/resources"};
     }
 
-    // Runs the console script in a game with that data folder; its whole output.
-    std::string Play(const ScratchDir& device, const std::string& script) {
+    // Runs the console script in a game with that data folder; its whole output. `failures`
+    // commands of it are meant to fail.
+    std::string Play(const ScratchDir& device, const std::string& script, int failures = 0) {
         ChildProcess game;
         game.Start(GameArgs(device), device.Path() + "/console.txt", true);
         game.Send(script);
-        EXPECT_EQ(game.Finish(), 0) << game.Log();
+        EXPECT_EQ(game.Finish(), failures) << game.Log();
         return game.Log();
     }
 
@@ -134,8 +135,9 @@ TEST_F(GameOnlineTest, TwoDevicesSeeEachOthersRowsAndTheNoticeTheServerHolds) {
     EXPECT_TRUE(both.count(*playerA.begin()));
 
     // A comes back (signed in with its device account, verified already) and sees B too.
-    const std::string again = Play(deviceA, kSignIn + kPowerBoard);
+    const std::string again = Play(deviceA, kSignIn + kPowerBoard + "online wait 3600\n", 1);
     EXPECT_NE(again.find("今晚八点维护"), std::string::npos) << again;
+    EXPECT_NE(again.find("error: online: online wait takes more than 0 and at most 60 seconds, not 3600"), std::string::npos) << again;
     EXPECT_EQ(Nicknames(again), both);
     EXPECT_NE(again.find("0 waiting in the outbox"), std::string::npos);
 }
@@ -191,7 +193,7 @@ TEST_F(GameOnlineTest, AMinorIsRefusedByTheServersClockAndCounterWhateverTheDevi
     ASSERT_EQ(game.Finish(), 0) << game.Log();
     const std::string output = game.Log();
     // Outside the server's allowed hours it is those; inside them, the hour the server counted.
-    static const std::regex refused("根据防沉迷规定,(当前不是未成年人可以游戏的时段|你今天的游戏时间已用完,请明天再来)。未成年人可游戏时间:");
+    static const std::regex refused("根据防沉迷规定，(当前不是未成年人可以游戏的时段|你今天的游戏时间已用完，请明天再来)。未成年人可游戏时间:");
     EXPECT_EQ(std::distance(std::sregex_iterator(output.begin(), output.end(), refused), std::sregex_iterator()), 2) << output;
     EXPECT_EQ(output.find("scene StartGameScene"), std::string::npos) << output;
 
@@ -208,7 +210,7 @@ TEST_F(GameOnlineTest, ARealNameThatCannotReachTheServerIsRefusedWithAMessageAnd
     server.Stop();  // unreachable from now on
     game.Send(kRealName + "get Canvas/RealNameForm/Panel/Problem Text.text\nscene\necho offline\n");
     ASSERT_TRUE(WaitFor([&] { return game.Log().find("offline\n") != std::string::npos; })) << game.Log();
-    EXPECT_NE(game.Log().find("认证结果未能提交:无法连接服务器,请重试"), std::string::npos) << game.Log();
+    EXPECT_NE(game.Log().find("认证结果未能提交：无法连接服务器，请重试"), std::string::npos) << game.Log();
     EXPECT_EQ(game.Log().find("scene StartGameScene"), std::string::npos) << game.Log();
 
     server.Restart();

@@ -53,6 +53,46 @@ TEST_F(ServerBoardTest, TopListsRankPlayersWithNicknamesAndOwnRankCountsFromOne)
     EXPECT_TRUE(api.Call("GET", "/v1/boards/Power/top", "", newcomer).body["entries"].empty());
 }
 
+// Equal values rank by who reached them first, in both directions, whatever the players' ids; a
+// repeated post of the same best keeps its place, and a best reached later queues behind.
+TEST_F(ServerBoardTest, EqualValuesRankByWhoReachedThemFirst) {
+    for (const char* board : {"God", "PassTime"}) {
+        const std::string path = std::string("/v1/boards/") + board;
+        std::vector<std::string> tokens, ids;
+        for (int i = 0; i < 6; ++i) {
+            const json player = api.NewPlayer("同分" + std::to_string(i));
+            tokens.push_back(player["token"]);
+            ids.push_back(player["player_id"]);
+        }
+        // The last player reaches 30 from a worse value; the first one posts 30 again.
+        ASSERT_EQ(api.Call("POST", path + "/scores", json{{"value", std::string(board) == "God" ? 3 : 90}}, tokens[5]).status, 200);
+        for (int i = 0; i < 6; ++i) ASSERT_EQ(api.Call("POST", path + "/scores", json{{"value", 30}}, tokens[i]).status, 200);
+        ApiAnswer again = api.Call("POST", path + "/scores", json{{"value", 30}}, tokens[0]);
+        EXPECT_EQ(again.body["improved"], false);
+        EXPECT_EQ(again.body["rank"], 1) << board;
+        const json entries = api.Call("GET", path + "/top", "", tokens[0]).body["entries"];
+        ASSERT_EQ(entries.size(), 6u) << board;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(entries[i]["player_id"], ids[i]) << board << " place " << i + 1;
+            EXPECT_EQ(entries[i]["value"], 30);
+            EXPECT_EQ(api.Call("GET", path + "/me", "", tokens[i]).body["rank"], i + 1) << board;
+        }
+    }
+}
+
+TEST_F(ServerBoardTest, ARowStoredBeforeTiesWereOrderedKeepsItsValueAndIsReplacedByABetterOne) {
+    const json player = api.NewPlayer("老玩家");
+    const std::string token = player["token"], id = player["player_id"];
+    store.Command({"ZADD", "board:{Score}", "500", id});  // the member an earlier server wrote: the bare id
+    store.Command({"HSET", "board:{Score}:names", id, "老玩家"});
+    EXPECT_EQ(api.Call("GET", "/v1/boards/Score/me", "", token).body["value"], 500);
+    EXPECT_EQ(api.Call("POST", "/v1/boards/Score/scores", json{{"value", 400}}, token).body["value"], 500);
+    EXPECT_EQ(api.Call("GET", "/v1/boards/Score/top", "", token).body["entries"][0]["player_id"], id);
+    EXPECT_EQ(api.Call("POST", "/v1/boards/Score/scores", json{{"value", 600}}, token).body["improved"], true);
+    EXPECT_EQ(store.Command({"ZCARD", "board:{Score}"}).integer, 1);  // one row per player
+    EXPECT_EQ(StoredBest("Score", id).text, "600");
+}
+
 TEST_F(ServerBoardTest, ThePostingPlayerComesFromTheTokenNeverTheBody) {
     json victim = api.NewPlayer("受害者");
     json poster = api.NewPlayer("发帖者");
@@ -60,8 +100,8 @@ TEST_F(ServerBoardTest, ThePostingPlayerComesFromTheTokenNeverTheBody) {
                                 json{{"value", 999}, {"player_id", victim["player_id"]}, {"nickname", "受害者"}},
                                 poster["token"].get<std::string>());
     ASSERT_EQ(answer.status, 200);
-    EXPECT_TRUE(store.Command({"ZSCORE", "board:{Score}", victim["player_id"]}).IsNil());
-    EXPECT_EQ(store.Command({"ZSCORE", "board:{Score}", poster["player_id"]}).text, "999");
+    EXPECT_TRUE(StoredBest("Score", victim["player_id"]).IsNil());
+    EXPECT_EQ(StoredBest("Score", poster["player_id"]).text, "999");
     EXPECT_EQ(api.Call("GET", "/v1/boards/Score/top", "", victim["token"].get<std::string>()).body["entries"][0]["nickname"], "发帖者");
 }
 

@@ -19,6 +19,7 @@ TEST_F(ServerRefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesO
         std::string token;
         int status;
         const char* code;
+        std::string contentType = "application/json";
     };
     const std::string value = R"({"value":5})";
     const Case cases[] = {
@@ -29,6 +30,11 @@ TEST_F(ServerRefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesO
         {"POST", "/v1/boards/Score/scores", R"({"value":1e300})", token, 422, "invalid_value"},
         {"POST", "/v1/boards/God/scores", R"({"value":2.5})", token, 422, "invalid_value"},
         {"POST", "/v1/boards/PassTime/scores", R"({"value":0})", token, 422, "invalid_value"},
+        {"POST", "/v1/boards/PassTime/scores", R"({"value":4.9e-324})", token, 422, "invalid_value"},  // faster than any clear
+        {"POST", "/v1/boards/PassTime/scores", R"({"value":9.99})", token, 422, "invalid_value"},
+        {"POST", "/v1/boards/Score/scores", value, token, 415, "unsupported_media_type", "text/plain"},
+        {"POST", "/v1/boards/Score/scores", value, token, 415, "unsupported_media_type", ""},
+        {"POST", "/v1/accounts", R"({"nickname":"甲"})", "", 415, "unsupported_media_type", "application/x-www-form-urlencoded"},
         {"POST", "/v1/boards/Score/scores", R"({"value":5)", token, 400, "malformed_json"},
         {"POST", "/v1/boards/Score/scores", R"([5])", token, 400, "malformed_json"},
         {"POST", "/v1/boards/Score/scores", std::string(70 * 1024, ' '), token, 413, "body_too_large"},
@@ -42,6 +48,10 @@ TEST_F(ServerRefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesO
         {"DELETE", "/v1/boards/Score/scores", "", token, 405, "method_not_allowed"},
         {"POST", "/v1/accounts", R"({"nickname":""})", "", 422, "invalid_nickname"},
         {"POST", "/v1/accounts", R"({"nickname":"a\u0007b"})", "", 422, "invalid_nickname"},
+        {"POST", "/v1/accounts", R"({"nickname":"玩家\u202e板行排"})", "", 422, "invalid_nickname"},  // right-to-left override
+        {"POST", "/v1/accounts", R"({"nickname":"玩\u200b家"})", "", 422, "invalid_nickname"},         // zero-width space
+        {"POST", "/v1/accounts", R"({"nickname":"\ufeff玩家"})", "", 422, "invalid_nickname"},
+        {"POST", "/v1/accounts", R"({"nickname":"玩家\u2066"})", "", 422, "invalid_nickname"},
         {"PUT", "/v1/me/compliance", R"({"verified":true,"birth_year":2010,"birth_month":4,"id_number":"110101201004010011"})", token, 400, "unknown_field"},
         {"PUT", "/v1/me/compliance", R"({"verified":true,"birth_year":2010,"birth_month":13})", token, 422, "invalid_value"},
         {"POST", "/v1/events", R"({"events":[{"id":"a b","name":"#Ads"}]})", token, 422, "invalid_event"},
@@ -50,7 +60,7 @@ TEST_F(ServerRefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesO
         {"PUT", "/v1/objects/Notification/n1", R"({"fields":{"Content":"x"}})", token, 403, "admin_disabled"},
     };
     for (const auto& c : cases) {
-        ApiAnswer answer = api.Call(c.method, c.path, c.body, c.token);
+        ApiAnswer answer = api.Call(c.method, c.path, c.body, c.token, c.contentType);
         EXPECT_EQ(answer.status, c.status) << c.method << ' ' << c.path << ' ' << c.body.substr(0, 80);
         EXPECT_EQ(answer.ErrorCode(), c.code) << c.method << ' ' << c.path << ' ' << c.body.substr(0, 80);
         EXPECT_FALSE(answer.body["error"].value("message", "").empty());
@@ -61,11 +71,14 @@ TEST_F(ServerRefusalTest, BadCallsGetAClearStatusStoreNothingAndTheServerServesO
     EXPECT_EQ(api.Call("POST", "/v1/events", batch, token).status, 413);
 
     for (const char* board : {"Score", "God", "PassTime"})
-        EXPECT_TRUE(store.Command({"ZSCORE", std::string("board:{") + board + "}", player["player_id"]}).IsNil()) << board;
+        EXPECT_TRUE(StoredBest(board, player["player_id"]).IsNil()) << board;
     EXPECT_EQ(store.Command({"XLEN", "{events}:stream"}).integer, 0);
     EXPECT_EQ(store.Command({"EXISTS", "compliance:" + player["player_id"].get<std::string>()}).integer, 0);
     EXPECT_EQ(api.Call("GET", "/v1/health").status, 200);
     EXPECT_EQ(api.Call("POST", "/v1/boards/Score/scores", value, token).status, 200);
+    // Parameters and case of the media type are the sender's choice; 10 s is a clear.
+    EXPECT_EQ(api.Call("POST", "/v1/boards/PassTime/scores", R"({"value":10})", token, "Application/JSON; charset=utf-8").status, 200);
+    EXPECT_EQ(api.Call("POST", "/v1/accounts", R"({"nickname":"玩家·小明"})").status, 201);
 }
 
 class ServerRateLimitTest : public ServerTest {
@@ -81,7 +94,7 @@ TEST_F(ServerRateLimitTest, APlayerOverTheLimitIsRefusedWhileOthersPlayOn) {
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(refused.ErrorCode(), "too_many_requests");
     EXPECT_EQ(api.Call("GET", "/v1/boards/Score/me", "", calm).body["value"].is_null(), true);
-    EXPECT_EQ(store.Command({"ZSCORE", "board:{Score}", api.Call("GET", "/v1/me", "", calm).body["player_id"]}).IsNil(), true);
+    EXPECT_EQ(StoredBest("Score", api.Call("GET", "/v1/me", "", calm).body["player_id"]).IsNil(), true);
     // The refused post stored nothing: the best is still the fifth.
     const auto top = api.Call("GET", "/v1/boards/Score/top", "", calm);
     EXPECT_EQ(top.body["entries"][0]["value"], 5);
@@ -89,6 +102,34 @@ TEST_F(ServerRateLimitTest, APlayerOverTheLimitIsRefusedWhileOthersPlayOn) {
     // Two accounts were made from this address; the third sign-up fills the window, the fourth is refused.
     EXPECT_EQ(api.Call("POST", "/v1/accounts", json{{"nickname", "三"}}).status, 201);
     EXPECT_EQ(api.Call("POST", "/v1/accounts", json{{"nickname", "四"}}).status, 429);
+}
+
+class ServerSharedAddressTest : public ServerTest {
+protected:
+    ServerSharedAddressTest() : ServerTest({"--address-rate", "5", "--sign-in-rate", "2", "--rate-window", "3600"}) {}
+};
+
+// Many players behind one carrier address all read the notice and sign in: the notice is the
+// same for everyone and comes from the cache without counting, and each account's sign-ins
+// are limited on their own. The client's one kept-alive connection stays on one event loop, so
+// every read meets the same cache.
+TEST_F(ServerSharedAddressTest, TheNoticeIsServedFromTheCacheAndSignInsAreLimitedPerAccount) {
+    store.Command({"HSET", "object:Notification:n1", "Content", "公告"});
+    const json player = api.NewPlayer("甲");  // the address's first call
+    for (int i = 0; i < 20; ++i) {
+        ApiAnswer notice = api.Call("GET", "/v1/objects/Notification/n1");
+        ASSERT_EQ(notice.status, 200) << i;  // only the first read reached Redis and counted
+        EXPECT_EQ(notice.body["fields"]["Content"], "公告");
+        EXPECT_EQ(notice.cacheControl, "public, max-age=30");
+    }
+    const json credentials = {{"player_id", player["player_id"]}, {"secret", player["secret"]}};
+    EXPECT_EQ(api.Call("POST", "/v1/sessions", credentials).status, 201);
+    EXPECT_EQ(api.Call("POST", "/v1/sessions", credentials).status, 201);
+    ApiAnswer third = api.Call("POST", "/v1/sessions", credentials);  // the address has room for one more
+    EXPECT_EQ(third.status, 429);
+    EXPECT_EQ(third.ErrorCode(), "too_many_requests");
+    EXPECT_EQ(api.Call("POST", "/v1/accounts", json{{"nickname", "乙"}}).status, 429);  // now the address is full
+    EXPECT_EQ(api.Call("GET", "/v1/objects/Notification/n1").status, 200);           // and the notice still shows
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace fw::test {
 struct ApiAnswer {
     int status = 0;  // 0: no answer at all
     nlohmann::json body;
+    std::string cacheControl;
     std::string ErrorCode() const { return body.contains("error") ? body["error"].value("code", "") : ""; }
 };
 
@@ -29,7 +30,9 @@ public:
     ApiClient(const ApiClient&) = delete;
     ApiClient& operator=(const ApiClient&) = delete;
 
-    ApiAnswer Call(const std::string& method, const std::string& path, const std::string& body = "", const std::string& token = "");
+    // `contentType` "" sends none.
+    ApiAnswer Call(const std::string& method, const std::string& path, const std::string& body = "", const std::string& token = "",
+                   const std::string& contentType = "application/json");
     template <class Json>
         requires std::same_as<Json, nlohmann::json>
     ApiAnswer Call(const std::string& method, const std::string& path, const Json& body, const std::string& token = "") {
@@ -48,6 +51,13 @@ class ServerTest : public ::testing::Test {
 protected:
     explicit ServerTest(std::vector<std::string> serverArgs = {"--player-rate", "100000", "--address-rate", "100000"})
         : server(redis.Url(), std::move(serverArgs)), api(server.Port()), store(server::RedisAddress{"127.0.0.1", redis.Port()}) {}
+
+    // The player's stored best on a board, straight from Redis (nil when there is none).
+    server::RedisReply StoredBest(const std::string& board, const std::string& playerId) {
+        const std::string key = "board:{" + board + "}";
+        const server::RedisReply member = store.Command({"HGET", key + ":members", playerId});
+        return store.Command({"ZSCORE", key, member.IsNil() ? playerId : member.text});
+    }
 
     RedisProcess redis;
     ServerProcess server;

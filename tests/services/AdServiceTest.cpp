@@ -69,7 +69,8 @@ TEST_F(LocalAds, TheInterstitialPlaysOnTopInRealTimeWhileTheGameIsPausedAndClose
     ShowAndStart();
     EXPECT_EQ(rec.heard, (std::vector<std::string>{"initialized", "started"}));
     EXPECT_EQ(Countdown(), "广告剩余 " + NumberText::Int(std::lround(std::ceil(s.interstitialSeconds))) + " 秒");
-    EXPECT_TRUE(Part("TestMode")->ActiveSelf());
+    EXPECT_TRUE(Ads().TestMode());
+    EXPECT_EQ(Part("TestMode"), nullptr) << "no test tag in front of a player";
 
     // Nothing beneath can be tapped, and whatever the game adds later stays beneath.
     fx.engine->Input().QueueTap({0, -600});

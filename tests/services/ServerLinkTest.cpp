@@ -6,7 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/services/ServerLink.h"
@@ -97,6 +101,29 @@ TEST(ServerLinkTest, NoServerAnswersUnreachableAndTheOutboxKeepsWhatWasQueuedAcr
     }
     ServerLink reopened(url, t.data.Path());
     EXPECT_EQ(reopened.Pending(), 2);
+}
+
+// The outbox holds the device's account secret: nobody but the player's user may read it, whatever
+// the umask, and an outbox an earlier build left readable by all is closed up when opened.
+TEST(ServerLinkTest, TheOutboxHoldingTheAccountSecretIsReadableByItsOwnerOnly) {
+    const mode_t umaskBefore = umask(022);
+    for (const bool leftOpenBefore : {false, true}) {
+        TestEngine t;
+        const std::string outbox = t.data.Path() + "/online/server-outbox.sqlite";
+        if (leftOpenBefore) {
+            std::filesystem::create_directories(t.data.Path() + "/online");
+            std::ofstream(outbox).close();
+            std::filesystem::permissions(outbox, std::filesystem::perms(0644));
+        }
+        {
+            ServerLink link("http://127.0.0.1:9", t.data.Path());
+            EXPECT_TRUE(link.QueuePost("0123456789abcdef0123456789abcdef", "Score", 12.5));
+        }
+        struct stat status{};
+        ASSERT_EQ(stat(outbox.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << (leftOpenBefore ? "an outbox left readable by all" : "a new outbox");
+    }
+    umask(umaskBefore);
 }
 
 }  // namespace
