@@ -165,7 +165,10 @@ void EffectManager::LoadCatalogue() {
 void EffectManager::LoadEffects() {
     TotalBuffEffect = TotalDebuffEffect = 0;
     xml = SaveStore::Current().Open(kDocument);
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kDocument);
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kDocument, "no root element"))
+        return LoadEffects();
     ListBound buffs(xml.path, "buffs", kEffects - 1), debuffs(xml.path, "debuffs", kEffects - 1);
     for (const pugi::xml_node& child : xmlNodeList) {
         const std::string_view name = child.name();
@@ -177,11 +180,12 @@ void EffectManager::LoadEffects() {
         try {
             amount = ReadInt(xml, child, "Amount");
         } catch (const SaveFormatError& e) {
-            SaveStore::Current().Refuse(xml, child.name(), e.what());
+            if (SaveStore::Current().Refuse(xml, child.name(), e.what())) return LoadEffects();
             break;
         }
         if (amount < 0) {
-            SaveStore::Current().Refuse(xml, child.name(), "Amount " + NumberText::Int(amount) + " is below zero");
+            if (SaveStore::Current().Refuse(xml, child.name(), "Amount " + NumberText::Int(amount) + " is below zero"))
+                return LoadEffects();
             break;
         }
         Effect& e = buff ? BE[++total] : DE[++total];

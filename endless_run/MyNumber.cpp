@@ -161,10 +161,15 @@ std::string MyNumber::ScientificText() const {
     return digits.substr(0, 1) + "." + digits.substr(1, 2) + "E" + NumberText::Int(exponent);
 }
 
+std::string MyNumber::Normal(std::string_view digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string("0") : std::string(digits.substr(first));
+}
+
 MyNumber FieldCodec<MyNumber>::Parse(std::string_view text, const ResolveContext&) {
     if (text.empty() || !MyNumber::IsWholeText(text))
         throw FieldError("\"" + std::string(text.substr(0, 40)) + "\" is not a whole number in digits");
-    return MyNumber(std::string(text));
+    return MyNumber(MyNumber::Normal(text));
 }
 
 }  // namespace fw
