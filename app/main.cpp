@@ -49,8 +49,9 @@ struct Options {
     std::string screenshot;
     int frames = 120;
     int simulateDays = 0;
-    int runsPerDay = 6;
-    int endlessRunsPerDay = 2;
+    int runsPerDay = 0;          // 0: the profile's
+    int endlessRunsPerDay = -1;  // -1: the profile's
+    std::string profile = "new";
     std::string replay;
     bool verify = false;
 };
@@ -205,10 +206,12 @@ int main(int argc, char** argv) {
     app.add_flag("--demo", o.demo, "headless: one narrated autoplay run");
     app.add_option("--simulate-days", o.simulateDays, "headless: simulate a typical player's days of progress")
         ->check(CLI::Range(1, 3650));
-    app.add_option("--runs-per-day", o.runsPerDay, "simulation: classic runs a day")->check(CLI::Range(1, 100))->capture_default_str();
-    app.add_option("--endless-runs-per-day", o.endlessRunsPerDay, "simulation: endless runs a day")
-        ->check(CLI::Range(0, 100))
+    app.add_option("--profile", o.profile, "simulation: the player, new (90 ms taps, no advertisements) or keen (50 ms, every advertisement)")
+        ->check(CLI::IsMember({"new", "keen"}))
         ->capture_default_str();
+    app.add_option("--runs-per-day", o.runsPerDay, "simulation: classic runs a day, instead of the profile's")->check(CLI::Range(1, 100));
+    app.add_option("--endless-runs-per-day", o.endlessRunsPerDay, "simulation: endless runs a day, instead of the profile's")
+        ->check(CLI::Range(0, 100));
     app.add_option("--screenshot", o.screenshot, "render --frames frames and write the last one to this PNG");
     app.add_option("--frames", o.frames, "frames before the screenshot")->check(CLI::Range(1, 1000000))->capture_default_str();
     app.add_option("--replay", o.replay, "watch a replay file in the window (space pauses, f plays faster), or check it with --headless --verify");
@@ -291,17 +294,18 @@ int main(int argc, char** argv) {
     if (o.simulateDays > 0) {
         fw::SimulationPlan plan;
         plan.days = o.simulateDays;
-        plan.runsPerDay = o.runsPerDay;
-        plan.endlessRunsPerDay = o.endlessRunsPerDay;
+        plan.profile = *fw::ProfileNamed(o.profile);
+        if (o.runsPerDay > 0) plan.profile.ClassicRuns = o.runsPerDay;
+        if (o.endlessRunsPerDay >= 0) plan.profile.EndlessRuns = o.endlessRunsPerDay;
         plan.seed = o.seed;
-        const int rc = fw::RunSimulation(engine, plan, std::cout);
+        const fw::SimulationReport report = fw::RunSimulation(engine, plan, std::cout);
         if (!simulationDir.empty()) std::cout << "simulation saves kept in " << simulationDir << "\n";
-        return rc;
+        return report.ClaimedTooSoon == 0 ? 0 : 1;
     }
     if (o.headless && o.autoplay && !o.scene.empty() && fw::IsGodRunScene(engine, o.scene))
-        return fw::RunGodAutoplayBatch(engine, o.scene, o.seed, o.runs, std::cout);
+        return fw::RunGodAutoplayBatch(engine, o.scene, o.seed, o.runs, std::cout, o.autoplayErrorMs);
     if (o.headless && o.autoplay && o.scene == fw::kEndlessScene)
-        return fw::RunEndlessAutoplayBatch(engine, o.seed, o.runs, std::cout);
+        return fw::RunEndlessAutoplayBatch(engine, o.seed, o.runs, std::cout, o.autoplayErrorMs);
     if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, o.autoplayErrorMs, std::cout);
     if (o.headless) {
         std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "classic_run/TimingError.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Math.h"
@@ -62,7 +63,7 @@ class RoadBot : public Component {
     bool pending_ = false;
     int pendingX_ = 0, pendingZ_ = 0;
     float pendingError_ = 0;  // seconds; negative taps early
-    std::uint64_t errorState_ = 0;
+    TimingError error_;
     bool errorSeeded_ = false;
     long startTapFrame_ = -1;
     // The road cells by grid cell, brought up to date each frame from the components made since

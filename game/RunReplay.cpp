@@ -218,8 +218,12 @@ std::optional<ReplaySummary> CurrentRunSummary(bool* ended) {
         const bool over = !gc->GameStatus && gc->gameObject().GetComponentInChildren<ResultScreen>();
         if (ended) *ended = over;
         const GameResult& gr = *gc->GR;
+        // Where the walker stands too: a turn taken a frame late that changes no figure still
+        // moves the walker's path, and the replay must be the run itself, not one like it.
+        const Vector3 walker = gc->Player ? gc->Player->transform().Position() : Vector3{};
         const float inner[] = {gc->MultipleRate, gc->MoveSpeed, gc->EventRate, gc->RemainingTime,
-                               static_cast<float>(gr.Buff), static_cast<float>(gr.Debuff), static_cast<float>(gr.Speed), static_cast<float>(gr.Event)};
+                               static_cast<float>(gr.Buff), static_cast<float>(gr.Debuff), static_cast<float>(gr.Speed), static_cast<float>(gr.Event),
+                               walker.x, walker.y, walker.z};
         return ReplaySummary{gc->GoalStage > gc->TotalGoal ? "Succeed" : "Fail", over ? gr.Score : gc->Score, gr.Live,
                              static_cast<int>(gr.Click), 0, Digest(inner)};
     }

@@ -100,8 +100,13 @@ int Chances() {
     return bag->LotteryChances;
 }
 
+// Fragments the bag's weapon starts with: enough for its first star whatever the shipped star
+// table asks, so the star act does not depend on the balance.
+constexpr int kFragments = 1500;
+
 std::string Bag(int chances) {
-    return "<GodWeaponBag>\n  <GodWeapon Name=\"魂镰\" Intro=\"\" Star=\"0\" Amount=\"5\" Basic=\"4\"/>\n"
+    return "<GodWeaponBag>\n  <GodWeapon Name=\"魂镰\" Intro=\"\" Star=\"0\" Amount=\"" + std::to_string(kFragments) +
+           "\" Basic=\"4\"/>\n"
            "  <Lottery Chances=\"" + std::to_string(chances) + "\"/>\n  <TotalLotteryTimes Amount=\"0\"/>\n</GodWeaponBag>\n";
 }
 
@@ -159,8 +164,8 @@ const Act kActs[] = {
      [](test::TestEngine&) {
          auto* bag = Get<GodWeaponBagManager>("GodWeaponBagManager");
          bag->Load();
-         EXPECT_EQ(bag->TotalLotteryTimes, bag->GWB[1].Amount - 5);
-         return Halves{bag->LotteryChances == 0, (bag->GWB[1].Amount - 5) / 10};
+         EXPECT_EQ(bag->TotalLotteryTimes, bag->GWB[1].Amount - kFragments);
+         return Halves{bag->LotteryChances == 0, (bag->GWB[1].Amount - kFragments) / 10};
      }},
     {"a star and the weapon it equips",
      [](Player& p) { p.Write("GodWeaponBag", Bag(0)); },

@@ -197,7 +197,7 @@ TEST(EndlessRun, TheConsoleAndSceneFilesSetTheBigNumbersOnlyFromDigitText) {
     EXPECT_EQ(gc.Score.ScientificText(), "1.23E1") << "1.23E4 cut once";
 }
 
-TEST(EndlessRun, StackedEffectsChangeTheRunAndHoldAtZero) {
+TEST(EndlessRun, StackedEffectsChangeTheRunUpToTheirBound) {
     TestEngine t;
     WriteFile(t.DataFile("EffectData"), R"(<EffectData>
         <Buff Name="梅尔罗斯の第一书" Amount="3"/><Debuff Name="无法形容的夏盖元音" Amount="2"/>
@@ -211,10 +211,19 @@ TEST(EndlessRun, StackedEffectsChangeTheRunAndHoldAtZero) {
     EXPECT_EQ(em->BE[2].Intro, "");  // off the catalogue: no description, no change
     EXPECT_NEAR(Controller().SpeedCooldown, 2.5f / 1.15f, 1e-4f);  // in place from the first frame
 
-    em->DE[1].Amount = 30;  // 1 - 30 × 0.04 would make speed fruits slow the hero
+    // A few hundred runs pile up hundreds of stacks; past the catalogue's bound (15 for the weaker
+    // speed fruit, 20 for the fuel drain) they are kept but change nothing, so a run still starts
+    // with fruits worth tapping and fuel that lasts.
+    em->DE[1].Amount = 300;
     em->ReCalculate();
-    EXPECT_EQ(em->MoveSpeedPerClick, 0);
-    EXPECT_EQ(Controller().MoveSpeedPerClick, 0);
+    EXPECT_NEAR(em->MoveSpeedPerClick, 1 - 15 * 0.04f, 1e-5f);
+    EXPECT_NEAR(Controller().MoveSpeedPerClick, Controller().BasicMoveSpeedPerClick * (1 - 15 * 0.04f), 1e-4f);
+    em->DE[1].Name = "盲目吃鱼";
+    em->DE[1].Amount = 150;
+    em->BE[2] = {"盲目吃鱼", "", 150};  // a second entry of the name counts toward the same bound
+    em->ReCalculate();
+    EXPECT_NEAR(em->FuelDecreaseRate, 1 + 20 * 0.04f, 1e-5f);
+    EXPECT_EQ(em->DE[1].Amount, 150);  // the stacks themselves are kept
 }
 
 TEST(EndlessRun, EffectDocumentFaultsAreKeptBesideNotThrown) {

@@ -287,7 +287,7 @@ TEST_F(DecorationListTest, OneEntryPerDecorationWithItsTextsAndState) {
     EXPECT_EQ(third.T[0]->text, dm->D[1][3].Name);
     EXPECT_EQ(third.T[0]->color, dm->C[dm->D[1][3].Quality]);
     EXPECT_EQ(third.T[1]->text, dm->D[1][3].Intro);
-    EXPECT_EQ(third.T[2]->text, "每秒分数提升:1");
+    EXPECT_EQ(third.T[2]->text, "每秒分数提升:400");
     EXPECT_EQ(third.T[3]->text, "速度提升:0.1");
     EXPECT_EQ(third.T[4]->text, "特殊事件提升:5%");
     EXPECT_EQ(third.T[5]->text, "经验提升:5%");
