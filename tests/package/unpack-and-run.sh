@@ -59,7 +59,8 @@ for attempt in $(seq 1 20); do
         if grep -q "Ready to accept connections" "$work/redis.log"; then break 2; fi
         sleep 0.1
     done
-    kill "$redis_pid" 2>/dev/null; wait "$redis_pid" 2>/dev/null || true; redis_pid=""
+    # This Redis did not come up (its port was taken): it may have exited already.
+    kill "$redis_pid" 2>/dev/null || true; wait "$redis_pid" 2>/dev/null || true; redis_pid=""
 done
 [ -n "$redis_pid" ] || fail "no Redis could be started"
 FORKWAY_SERVER_REDIS="redis://127.0.0.1:$port" FORKWAY_SERVER_LISTEN="127.0.0.1:0" FORKWAY_SERVER_THREADS=1 \

@@ -114,7 +114,10 @@ private:
 class ServerClusterTest : public ::testing::Test {
 protected:
     RedisClusterProcesses cluster;
-    ServerProcess server{cluster.SeedUrl(), {"--redis-cluster", "--player-rate", "100000", "--address-rate", "100000"}};
+    // A replica's acknowledgement can take a while on a busy two-core machine; a post that waits
+    // longer than this is answered 503, which the tests read as the cluster being unavailable.
+    ServerProcess server{cluster.SeedUrl(),
+                         {"--redis-cluster", "--player-rate", "100000", "--address-rate", "100000", "--wait-timeout-ms", "3000"}};
     ApiClient api{server.Port()};
 
     double Redirects() {
