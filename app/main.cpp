@@ -6,10 +6,15 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 #include "app/Console.h"
 #include "app/Demo.h"
 #include "app/OnlineCommands.h"
+#include "app/ReplayCommands.h"
 #include "app/Simulator.h"
 #include "classic_run/AutoPlayer.h"
 #include "endless_run/UltimateAutoPlayer.h"
@@ -44,8 +49,11 @@ struct Options {
     std::string screenshot;
     int frames = 120;
     int simulateDays = 0;
-    int runsPerDay = 6;
-    int endlessRunsPerDay = 2;
+    int runsPerDay = 0;          // 0: the profile's
+    int endlessRunsPerDay = -1;  // -1: the profile's
+    std::string profile = "new";
+    std::string replay;
+    bool verify = false;
 };
 
 constexpr const char* kLoginScene = "Login";
@@ -55,6 +63,7 @@ constexpr const char* kClassicScene = "ClassicGame";
 int RunScript(fw::Engine& engine, const std::string& script, const std::shared_ptr<fw::ServerServiceProvider>& server) {
     fw::Console console(engine, std::cout);
     console.extensions.emplace_back("online", [&engine, server](std::string_view args) { return fw::OnlineCommand(engine, server, args); });
+    console.extensions.emplace_back("replay", [](std::string_view args) { return fw::ReplayCommand(args); });
     console.extensions.emplace_back("autoplay", [&engine](std::string_view args) {
         // Read like the console's own "seed", so a bad number gets a clear error.
         const std::uint64_t seed = args.empty() ? engine.Random().CurrentSeed()
@@ -128,6 +137,47 @@ int RunWindowed(fw::Engine& engine, const Options& o) {
     }
     return fw::RunWindow(engine, w);
 }
+
+// A leaderboard's 观看 opens the replay in a game process of its own, so the watched run's
+// rewards land in that process's throw-away data folder, never in this player's saves.
+void SpawnViewer(const std::string& self, const std::string& resources, const std::string& path) {
+    std::vector<std::string> args = {self, "--replay", path, "--resources", resources};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        fw::Log::Write("the replay viewer could not be started for " + path);
+        return;
+    }
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reaped whenever it closes
+}
+
+// forkway --replay FILE: the run at real speed, the window's keys pacing it.
+int WatchReplay(fw::Engine& engine, const std::string& path) {
+    std::string error;
+    const auto replay = fw::ReadReplay(path, &error);
+    if (!replay) {
+        std::cerr << "forkway: " << error << "\n";
+        return 2;
+    }
+    if (const std::string why = fw::ReplayRefusal(*replay, engine.Resources().Root()); !why.empty()) {
+        std::cerr << "forkway: this replay cannot be played: " << why << "\n";
+        return 1;
+    }
+    fw::ReplayPlayer player;
+    if (!player.Begin(engine, *replay, &error)) {
+        std::cerr << "forkway: " << error << "\n";
+        return 1;
+    }
+    fw::InputState keys;
+    fw::ReplayPacer pacer(player);
+    fw::WindowOptions w;
+    w.title = "Forkway: " + replay->scene + " (space pauses, f plays faster)";
+    w.input = &keys;
+    w.advance = [&](float measured) { pacer.Advance(engine, keys, measured); };
+    return fw::RunWindow(engine, w);
+}
 #endif
 
 }  // namespace
@@ -156,12 +206,16 @@ int main(int argc, char** argv) {
     app.add_flag("--demo", o.demo, "headless: one narrated autoplay run");
     app.add_option("--simulate-days", o.simulateDays, "headless: simulate a typical player's days of progress")
         ->check(CLI::Range(1, 3650));
-    app.add_option("--runs-per-day", o.runsPerDay, "simulation: classic runs a day")->check(CLI::Range(1, 100))->capture_default_str();
-    app.add_option("--endless-runs-per-day", o.endlessRunsPerDay, "simulation: endless runs a day")
-        ->check(CLI::Range(0, 100))
+    app.add_option("--profile", o.profile, "simulation: the player, new (90 ms taps, no advertisements) or keen (50 ms, every advertisement)")
+        ->check(CLI::IsMember({"new", "keen"}))
         ->capture_default_str();
+    app.add_option("--runs-per-day", o.runsPerDay, "simulation: classic runs a day, instead of the profile's")->check(CLI::Range(1, 100));
+    app.add_option("--endless-runs-per-day", o.endlessRunsPerDay, "simulation: endless runs a day, instead of the profile's")
+        ->check(CLI::Range(0, 100));
     app.add_option("--screenshot", o.screenshot, "render --frames frames and write the last one to this PNG");
     app.add_option("--frames", o.frames, "frames before the screenshot")->check(CLI::Range(1, 1000000))->capture_default_str();
+    app.add_option("--replay", o.replay, "watch a replay file in the window (space pauses, f plays faster), or check it with --headless --verify");
+    app.add_flag("--verify", o.verify, "with --headless --replay: exit 0 only when the replay comes to its recorded summary");
     app.set_version_flag("--version", std::string("forkway ") + FORKWAY_VERSION);
     CLI11_PARSE(app, argc, argv);
 
@@ -189,6 +243,15 @@ int main(int argc, char** argv) {
         }
         simulationDir = config.dataDir = pattern;
     }
+    if (!o.replay.empty()) {
+        // A replayed run grants its rewards where it runs: never in the player's own saves.
+        std::string pattern = (std::filesystem::temp_directory_path() / "forkway-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::cerr << "forkway: cannot create a temporary folder for the replay\n";
+            return 2;
+        }
+        simulationDir = config.dataDir = pattern;
+    }
     std::filesystem::create_directories(config.dataDir, ec);
     if (ec) {
         std::cerr << "forkway: cannot create the data folder " << config.dataDir << ": " << ec.message() << "\n";
@@ -208,23 +271,41 @@ int main(int argc, char** argv) {
         fw::Services::SetProvider(serverProvider);
     }
 
+    // ---- Replays
+    if (!o.replay.empty()) {
+        int rc = 2;
+        if (o.headless) rc = fw::RunReplayHeadless(engine, o.replay, o.verify, std::cout);
+#ifdef FORKWAY_WITH_WINDOW
+        else rc = WatchReplay(engine, o.replay);
+#endif
+        std::filesystem::remove_all(simulationDir, ec);
+        return rc;
+    }
+    // Every classic and god-slaying run a player or a script plays is kept as a replay (the
+    // bots' batches and the simulation are not: they play thousands).
+    std::optional<fw::RunRecorder> recorder;
+
     // ---- Headless
-    if (!o.script.empty()) return RunScript(engine, o.script, serverProvider);
+    if (!o.script.empty()) {
+        recorder.emplace(engine);
+        return RunScript(engine, o.script, serverProvider);
+    }
     if (o.demo) return fw::RunDemo(engine, o.seed, std::cout);
     if (o.simulateDays > 0) {
         fw::SimulationPlan plan;
         plan.days = o.simulateDays;
-        plan.runsPerDay = o.runsPerDay;
-        plan.endlessRunsPerDay = o.endlessRunsPerDay;
+        plan.profile = *fw::ProfileNamed(o.profile);
+        if (o.runsPerDay > 0) plan.profile.ClassicRuns = o.runsPerDay;
+        if (o.endlessRunsPerDay >= 0) plan.profile.EndlessRuns = o.endlessRunsPerDay;
         plan.seed = o.seed;
-        const int rc = fw::RunSimulation(engine, plan, std::cout);
+        const fw::SimulationReport report = fw::RunSimulation(engine, plan, std::cout);
         if (!simulationDir.empty()) std::cout << "simulation saves kept in " << simulationDir << "\n";
-        return rc;
+        return report.ClaimedTooSoon == 0 ? 0 : 1;
     }
     if (o.headless && o.autoplay && !o.scene.empty() && fw::IsGodRunScene(engine, o.scene))
-        return fw::RunGodAutoplayBatch(engine, o.scene, o.seed, o.runs, std::cout);
+        return fw::RunGodAutoplayBatch(engine, o.scene, o.seed, o.runs, std::cout, o.autoplayErrorMs);
     if (o.headless && o.autoplay && o.scene == fw::kEndlessScene)
-        return fw::RunEndlessAutoplayBatch(engine, o.seed, o.runs, std::cout);
+        return fw::RunEndlessAutoplayBatch(engine, o.seed, o.runs, std::cout, o.autoplayErrorMs);
     if (o.headless && o.autoplay) return fw::RunAutoplayBatch(engine, o.seed, o.runs, o.autoplayErrorMs, std::cout);
     if (o.headless) {
         std::cerr << "forkway: --headless needs --script, --autoplay or --demo\n";
@@ -233,6 +314,10 @@ int main(int argc, char** argv) {
 
     // ---- Window
 #ifdef FORKWAY_WITH_WINDOW
+    recorder.emplace(engine);
+    engine.replayViewer = [self = std::string(argv[0]), resources = config.resourcesDir](const std::string& path) {
+        SpawnViewer(self, resources, path);
+    };
     if (!o.screenshot.empty() || fw::WindowAvailable()) return RunWindowed(engine, o);
 #endif
     std::cout << "forkway: no display is available, so here is a headless demonstration run instead\n";

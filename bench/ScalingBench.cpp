@@ -1,6 +1,6 @@
 // Costs as the world grows, for N = 100 … 8,000 road cells: the classic run in play with N more
-// cells laid out of its way (one frame of simulation; one frame drawn, whose picture is the same
-// for every N), and a square of N cells with a footprint on each, all in view (one frame drawn,
+// cells laid out of its way (one frame of simulation, with the bot deciding the taps and without
+// it, its taps replayed; one frame drawn, whose picture is the same for every N), and a square of N cells with a footprint on each, all in view (one frame drawn,
 // where placing the marks among the faces was once quadratic). The software renderer draws at
 // the window's 540 × 1200.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "classic_run/AutoPlayer.h"
 #include "classic_run/GameControl.h"
@@ -22,6 +23,9 @@ namespace fw {
 namespace {
 
 constexpr int kWarmUpFrames = 60 * 20;
+// Measured frames of a run: kept going far past any real run, the run ends by itself after some
+// 35 minutes of play, so a measurement stops well short of that.
+constexpr int kMeasuredFrames = 6000;
 constexpr int kWidth = 540, kHeight = 1200;
 
 struct ScalingEngine {
@@ -79,7 +83,57 @@ void BM_SimulateClassicRunWithExtraCells(benchmark::State& state) {
     }
     if (!gc->GameStatus) state.SkipWithError("the run ended while it was measured");
 }
-BENCHMARK(BM_SimulateClassicRunWithExtraCells)->Arg(100)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulateClassicRunWithExtraCells)
+    ->Arg(100)->Arg(500)->Arg(2000)->Arg(8000)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+
+// The frames (counted from the end of the warm-up) after which the bot tapped the walker, from
+// a run with no extra cells: the run is the same for every N, so replaying these taps keeps the
+// walker on the road without the bot's cost.
+const std::set<int>& BotTapFrames() {
+    static const std::set<int> frames = [] {
+        std::set<int> out;
+        ScalingEngine s;
+        GameControl* gc = StartRunWithExtraCells(s, 0);
+        AutoPlayer* bot = SceneLookup<AutoPlayer>("AutoPlayer");
+        if (!gc || !bot) return out;
+        for (int i = 0; i < kMeasuredFrames; ++i) {
+            const int before = bot->Taps;
+            s.engine->Frame(kAutoplayFrame);
+            KeepRunning(*gc);
+            if (bot->Taps != before) out.insert(i);
+        }
+        return out;
+    }();
+    return frames;
+}
+
+void BM_SimulateClassicRunWithoutBot(benchmark::State& state) {
+    const std::set<int>& taps = BotTapFrames();
+    ScalingEngine s;
+    GameControl* gc = StartRunWithExtraCells(s, static_cast<int>(state.range(0)));
+    AutoPlayer* bot = SceneLookup<AutoPlayer>("AutoPlayer");
+    if (!gc || !bot || taps.empty()) {
+        state.SkipWithError("the run is not in play");
+        return;
+    }
+    const Vector2 tapPoint = bot->TapPoint;
+    bot->enabled = false;
+    int frame = 0;
+    for (auto _ : state) {
+        if (taps.contains(frame - 1)) s.engine->Input().QueueTap(tapPoint);
+        s.engine->Frame(kAutoplayFrame);
+        KeepRunning(*gc);
+        ++frame;
+    }
+    if (!gc->GameStatus) state.SkipWithError("the run ended while it was measured");
+}
+BENCHMARK(BM_SimulateClassicRunWithoutBot)
+    ->Arg(100)->Arg(500)->Arg(2000)->Arg(8000)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DrawClassicRunWithExtraCells(benchmark::State& state) {
     ScalingEngine s;

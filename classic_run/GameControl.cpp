@@ -139,6 +139,9 @@ void GameControl::Update() {
 void GameControl::EndGame(const std::string& ss) {
     xml = SaveStore::Current().Open(kStatDocument);
     xmlNodeList = xml.Children(kStatDocument);
+    // The screen's box and experience and the run's statistics are one change: a crash between
+    // their saves neither loses a reward nor counts the run without it.
+    SaveStore::Transaction change(SaveStore::Current());
     Time::SetTimeScale(0);
     GameStatus = false;
     for (const Ref<GameObject>& text : RunTexts) Destroy(text.Get());
@@ -166,6 +169,7 @@ void GameControl::EndGame(const std::string& ss) {
 
     if (Score > HighestScore) HighestScore = Score;
     WriteStatistics();
+    if (!change.Commit()) Log::Write("GameControl: the run's rewards and statistics could not be saved");
     ShowDisplay();  // the last frame's display still showed the countdown before it hit 0
 }
 

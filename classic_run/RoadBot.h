@@ -8,10 +8,14 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "classic_run/TimingError.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 
 namespace fw {
 
@@ -59,11 +63,18 @@ class RoadBot : public Component {
     bool pending_ = false;
     int pendingX_ = 0, pendingZ_ = 0;
     float pendingError_ = 0;  // seconds; negative taps early
-    std::uint64_t errorState_ = 0;
+    TimingError error_;
     bool errorSeeded_ = false;
     long startTapFrame_ = -1;
+    // The road cells by grid cell, brought up to date each frame from the components made since
+    // (a long road is never looked at whole); an entry is checked again when it is read.
+    std::unordered_map<std::uint64_t, std::vector<Ref<GameObject>>> cells_;
+    std::uint64_t cellsScene_ = 0, cellsSerial_ = 0;
+    std::size_t cellsPruneAt_ = 0;
     void PressStart();
     float DrawError();
+    void IndexNewCells();
+    bool Laid(int x, int z) const;
 };
 
 }  // namespace fw

@@ -25,9 +25,10 @@ function(forkway_target target)
     target_precompile_headers(${target} PRIVATE <utility> <string> <vector> <memory> <functional> <map> <optional>
       <nlohmann/json.hpp> <boost/asio/awaitable.hpp> <boost/asio/io_context.hpp>)
   else()
+    # Library headers only: a project header in the precompiled header would tie it to one
+    # checkout's files, and the compiler cache could serve it to another (cmake/ForkwayCcache.cmake).
     target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <functional> <map> <optional>
-      <array> <algorithm> <pugixml.hpp>
-      "${PROJECT_SOURCE_DIR}/platform/engine/ComponentRegistry.h" "${PROJECT_SOURCE_DIR}/platform/engine/World.h")
+      <array> <algorithm> <unordered_map> <set> <cmath> <pugixml.hpp>)
   endif()
   if(FORKWAY_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)

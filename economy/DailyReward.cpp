@@ -52,17 +52,12 @@ bool DailyReward::CanReward() {
     return false;
 }
 
-bool DailyReward::GetReward(int Id, DateTime* previous) {
+bool DailyReward::GetReward(int Id) {
     if (Id < 1 || Id > TotalReward) {
         Log::Write(kLogPrefix + "no gift " + NumberText::Int(Id) + " to record");
         return false;
     }
-    if (previous) *previous = StartTime[Id];
     return Write(Id, Time::Now());
-}
-
-void DailyReward::Unclaim(int Id, DateTime previous) {
-    if (Id >= 1 && Id <= TotalReward) Write(Id, previous);
 }
 
 TimeSpan DailyReward::Remaining(int Id, TimeSpan cooldown) {
@@ -97,9 +92,10 @@ void DailyReward::Switch() {
 void DailyReward::Load() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
-    if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();
     ListBound gifts(xml.path, "gifts", kCapacity - 1);
     std::size_t kept = 0;
     while (kept < xmlNodeList.size() && gifts.Admit()) ++kept;

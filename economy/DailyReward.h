@@ -42,9 +42,8 @@ public:
 
     bool CanReward();                          // one of gifts 1 to 4 is ready
     // Records a claim of gift Id now and saves; false (nothing changes) when Id is not a record
-    // or the save fails. The time it replaced goes to previous, for Unclaim.
-    bool GetReward(int Id, DateTime* previous = nullptr);
-    void Unclaim(int Id, DateTime previous);   // puts back a claim whose grant failed
+    // or the save fails.
+    bool GetReward(int Id);
     // The time gift Id has still to wait with this cooldown; 0 or less once ready. A claim time
     // in the future (the clock moved back) restarts the cooldown from now, saved.
     TimeSpan Remaining(int Id, TimeSpan cooldown);

@@ -61,21 +61,17 @@ bool FortuneManager::AddFortune(int Amount) {
     }
     // Held clovers stop at the int's top instead of wrapping to a negative balance.
     const std::int64_t held = std::min<std::int64_t>(std::int64_t{Fortune} + Amount, INT_MAX);
+    // The clovers and the achievements they earn are one change: an achievement never stands
+    // for clovers the save lost, nor is one lost for clovers kept.
+    SaveStore::Transaction change(SaveStore::Current());
     if (!Write(static_cast<int>(held), SaturatingAdd(Total, Amount))) return false;
-    // Reported once the gain is on disk, so an achievement never stands for clovers the save lost.
     CheckAchieve();
-    return true;
+    return change.Commit();
 }
 
 bool FortuneManager::Buy(int Amount) {
     if (Amount < 0 || Fortune < Amount) return false;
     return Write(Fortune - Amount, Total);
-}
-
-bool FortuneManager::Refund(int Amount) {
-    if (Amount <= 0) return true;
-    const std::int64_t held = std::min<std::int64_t>(std::int64_t{Fortune} + Amount, INT_MAX);
-    return Write(static_cast<int>(held), Total);
 }
 
 void FortuneManager::CheckAchieve() {
@@ -93,9 +89,10 @@ bool FortuneManager::CanSave() const {
 void FortuneManager::Load() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
-    if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();
     Fortune = 0;
     Total = 0;
     const char* element = kRoot;
@@ -106,7 +103,7 @@ void FortuneManager::Load() {
             if (Named(node, kTotalElement)) Total = ReadInt64(xml, node, "Amount");
         }
     } catch (const SaveFormatError& e) {
-        store.Refuse(xml, element, e.what());
+        if (store.Refuse(xml, element, e.what())) return Load();
     }
     if (Fortune < 0) {
         Log::Write(kLogPrefix + std::string("Fortune ") + NumberText::Int(Fortune) + " is negative; 0 is used");

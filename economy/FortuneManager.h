@@ -37,8 +37,6 @@ public:
     // Spends clovers and saves; Total stays. False, and nothing changes, when fewer are held,
     // for a negative amount or when the save fails.
     bool Buy(int Amount);
-    // Gives back clovers a purchase took when its reward could not be granted; Total stays.
-    bool Refund(int Amount);
     void AddFortuneAction(int Amount) { AddFortune(Amount); }  // the console's form
     void CheckAchieve();                       // "Fortune001".."Fortune004" from Total
     bool CanSave() const;                      // the document is readable and not refused

@@ -77,19 +77,12 @@ void GainCode::CheckCode() {
         if (popup) popup->Wrong();
     } else if (CodeUsed[id]) {
         if (popup) popup->Used();
-    } else if (const std::string why = Refusal(id); !why.empty()) {
+    } else if (const RewardRefusal refusal = Refusal(id); refusal != RewardRefusal::None) {
+        const std::string why = RefusalText(refusal);
         Log::Write(kLogPrefix + "code " + NumberText::Int(id) + " not redeemed now: " + why);
-        if (popup) popup->Refused(why);
-    } else if (!MarkUsed(id, true)) {
-        // Spent on disk first: a code whose mark did not stick must not grant, or it would
-        // grant again next time.
-        if (popup) popup->Refused(kCannotSave);
-    } else if (!Grant(id)) {
-        // Nothing was granted after all: the code goes back to unused for a later try.
-        if (!MarkUsed(id, false))
-            Log::Write(kLogPrefix + "code " + NumberText::Int(id) + " granted nothing but stays marked used: " +
-                       "the disk refused the second save too");
-        if (popup) popup->Refused(kCannotSave);
+        if (popup) popup->Refused(why, Later(refusal));
+    } else if (!Redeem(id)) {
+        if (popup) popup->Refused(kCannotSave, true);
     } else if (popup) {
         popup->Gain(RewardType[id], RewardValue[id], this);
     }
@@ -121,9 +114,10 @@ void GainCode::Load() {
     TotalCode = 0;
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
-    if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();
     ListBound codes(xml.path, "codes", kCapacity - 1);
     for (const pugi::xml_node& node : xmlNodeList) {
         if (std::strcmp(node.name(), kCodeElement) != 0) continue;
@@ -141,14 +135,21 @@ void GainCode::Load() {
     }
 }
 
-std::string GainCode::Refusal(int id) {
+RewardRefusal GainCode::Refusal(int id) {
     const Dispatch d = DispatchOf(RewardType[id], RewardValue[id]);
-    if (d.type.empty()) return RefusalText(RewardRefusal::UnknownKind);
-    if (!RM) return RefusalText(RewardRefusal::NoManager);
+    if (d.type.empty()) return RewardRefusal::UnknownKind;
+    if (!RM) return RewardRefusal::NoManager;
     std::string why;
     const RewardRefusal refusal = RM->CanReward(d.type, d.value1, d.value2, &why);
     if (refusal != RewardRefusal::None) Log::Write(kLogPrefix + "code " + NumberText::Int(id) + ": " + why);
-    return RefusalText(refusal);
+    return refusal;
+}
+
+// A decoration owned stays owned and a code's kind and value never change: only a full box
+// bar, a missing manager or a disk that refused can let the same code work later.
+bool GainCode::Later(RewardRefusal refusal) {
+    return refusal == RewardRefusal::NoFreeSlot || refusal == RewardRefusal::NoManager ||
+           refusal == RewardRefusal::CannotSave;
 }
 
 bool GainCode::Grant(int id) {
@@ -162,19 +163,14 @@ bool GainCode::Grant(int id) {
     return true;
 }
 
-bool GainCode::MarkUsed(int id, bool used) {
-    pugi::xml_node element = elements_[id];
-    const std::string before = ReadText(element, "Used");
-    const bool hadAttribute = static_cast<bool>(element.attribute("Used"));
-    WriteText(element, "Used", used ? kUsedText : kNotUsed);
-    if (!SaveStore::Current().Save(xml)) {
-        if (hadAttribute)
-            WriteText(element, "Used", before);
-        else
-            element.remove_attribute("Used");
-        return false;
-    }
-    CodeUsed[id] = used;
+// The reward and the code's mark are one change: a crash between their saves can neither
+// lose what the code gives nor let it give twice.
+bool GainCode::Redeem(int id) {
+    SaveStore::Transaction change(SaveStore::Current());
+    if (!Grant(id)) return false;
+    WriteText(elements_[id], "Used", kUsedText);
+    if (!SaveStore::Current().Save(xml) || !change.Commit()) return false;
+    CodeUsed[id] = true;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include "economy/RewardManager.h"
 #include "foundation/SaveStore.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Template.h"
@@ -62,9 +63,10 @@ private:
     void Load();
     ResultControl* ShowResult();                   // a fresh answer, under the field or the canvas
     // The check and the grant by the code's own kinds; refusal text when it cannot be granted.
-    std::string Refusal(int id);
+    RewardRefusal Refusal(int id);                 // why code id cannot grant now; None when it can
+    static bool Later(RewardRefusal refusal);      // the same code may grant another time
     bool Grant(int id);
-    bool MarkUsed(int id, bool used);              // writes and saves; restores on failure
+    bool Redeem(int id);                           // grants and marks used as one change
 };
 
 }  // namespace fw

@@ -39,8 +39,12 @@ void ResultControl::Wrong() {
     Show(kWrongHeadline, kWrongDetail, false, WrongShrink);
 }
 
-void ResultControl::Refused(const std::string& why) {
-    Show(kRefusedHeadline, why + "\n激活码仍可使用", false);
+void ResultControl::Refused(const std::string& why, bool later) {
+    // Never "still usable" for a code that can never grant: a decoration owned stays owned.
+    if (later)
+        Show(kRefusedHeadline, why + "\n" + LaterText, false);
+    else
+        Show(NeverHeadline, why + "\n" + NeverText, false);
 }
 
 void ResultControl::Gain(const std::string& Type, float Value, GainCode* GC) {
@@ -84,8 +88,11 @@ void ResultControl::Show(const std::string& headline, const std::string& detail,
 }
 
 void ResultControl::Describe(Fields<ResultControl>& f) {
-    f.Field("WrongShrink", &ResultControl::WrongShrink);
-    f.Method("Used", &ResultControl::Used).Method("Wrong", &ResultControl::Wrong).Method("Close", &ResultControl::Close);
+    f.Field("WrongShrink", &ResultControl::WrongShrink)
+        .Field("LaterText", &ResultControl::LaterText)
+        .Field("NeverHeadline", &ResultControl::NeverHeadline)
+        .Field("NeverText", &ResultControl::NeverText)
+        .Method("Used", &ResultControl::Used).Method("Wrong", &ResultControl::Wrong).Method("Close", &ResultControl::Close);
 }
 
 }  // namespace fw

@@ -179,16 +179,10 @@ void RewardModel::Claim(float amount, const std::string& granted) {
         SetButtons(true, CanAds != 0);
         return;
     }
-    // The claim is on disk before the gift: a failed save grants nothing and a reload cannot
-    // grant it twice.
-    DateTime previous;
-    if (!DR->GetReward(RewardId, &previous)) {
-        Status(kCannotSave, false);
-        SetButtons(true, CanAds != 0);
-        return;
-    }
-    if (!RM->Reward(RewardType, amount)) {
-        DR->Unclaim(RewardId, previous);
+    // The claim and the gift are one change: a crash between their saves neither loses the
+    // gift nor lets it be claimed twice.
+    SaveStore::Transaction change(SaveStore::Current());
+    if (!RM->Reward(RewardType, amount) || !DR->GetReward(RewardId) || !change.Commit()) {
         Status(kCannotSave, false);
         SetButtons(true, CanAds != 0);
         return;

@@ -28,7 +28,6 @@ const char* const kLogPrefix = "ShopData.xml: ";
 const char* const kBought = "购买成功：";
 const char* const kTooFew = "幸运草不足";
 const char* const kNotSold = "该商品无法购买";
-const char* const kRefunded = "发放失败，幸运草已退回";
 
 struct Tier {
     std::int64_t purchases;
@@ -92,20 +91,22 @@ void ShopManager::Buy(int Id) {
         Say(RefusalText(refusal));
         return;
     }
-    // Payment first: a second press in the same frame finds the clovers gone, and a payment the
-    // disk refused grants nothing.
-    if (!FM->Buy(item.Cost)) {
-        Say(FM->Fortune < item.Cost ? kTooFew : RefusalText(RewardRefusal::CannotSave));
+    if (FM->Fortune < item.Cost) {
+        Say(kTooFew);
         return;
     }
-    if (!RM->Reward(item.Type, value1, item.Value2)) {
-        if (!FM->Refund(item.Cost))
-            Log::Write(kLogPrefix + item.Name + ": the reward failed and the refund of " +
-                       NumberText::Int(item.Cost) + " clovers could not be saved");
-        Say(kRefunded);
+    // Payment, grant and count are one change: a crash between their saves neither takes the
+    // clovers for nothing nor grants twice.
+    SaveStore::Transaction change(SaveStore::Current());
+    if (!FM->Buy(item.Cost) || !RM->Reward(item.Type, value1, item.Value2)) {
+        Say(RefusalText(RewardRefusal::CannotSave));
         return;
     }
     CountPurchase();
+    if (!change.Commit()) {
+        Say(RefusalText(RewardRefusal::CannotSave));
+        return;
+    }
     Say(kBought + item.Name, true);
 }
 
@@ -123,9 +124,10 @@ void ShopManager::Load() {
     BuyTotal = 0;
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
-    if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();
     const char* element = kRoot;
     ListBound items(xml.path, "items", kCapacity - 1);
     try {
@@ -156,7 +158,7 @@ void ShopManager::Load() {
             S[++ShopTotal] = item;
         }
     } catch (const SaveFormatError& e) {
-        store.Refuse(xml, element, e.what());
+        if (store.Refuse(xml, element, e.what())) return Load();
     }
     if (BuyTotal < 0) BuyTotal = 0;
 }

@@ -119,7 +119,7 @@ void VIPManager::LoadData() {
     xml = store.Open(kDocument);
     const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kDocument);
-    if (parsed && !xml.readable) store.Refuse(xml, kDocument, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kDocument, "no root element")) return LoadData();
 
     // Every child is read in turn, so the last one wins.
     int level = 0, watched = 0;
@@ -131,7 +131,7 @@ void VIPManager::LoadData() {
             watched = ReadInt(xml, child, "Watched");
         }
     } catch (const SaveFormatError& e) {
-        store.Refuse(xml, element, e.what());
+        if (store.Refuse(xml, element, e.what())) return LoadData();
         level = 0;
         watched = 0;
     }
@@ -152,7 +152,7 @@ void VIPManager::LoadData() {
     // With rows missing, the level would be clamped to what is left; writing that back would
     // lose the player's level for a fault in the game's own resources.
     if (!tableWhole_ && xml.readable && !store.IsRefused(kDocument))
-        store.Refuse(xml, kDocument, std::string("the level table ") + kTable + " was not read whole");
+        store.RefuseWrites(xml, std::string("the level table ") + kTable + " was not read whole");
 }
 
 void VIPManager::ShowProgress() {

@@ -74,16 +74,24 @@ void EffectManager::ConfirmChoose() {
 void EffectManager::ReCalculate() {
     EventRate = FuelCooldown = SpeedCooldown = FuelPerClick = MoveSpeedPerClick = FuelDecreaseRate =
         SpeedDecreaseRate = 1;
-    auto apply = [this](Effect& e) {
+    // Stacks never go away, so without a bound a player of a few hundred runs would start every
+    // run drained before the first fruit: the counts of a name add up, then stop at its bound.
+    std::vector<long long> stacks(catalogue_.size(), 0);
+    auto count = [this, &stacks](Effect& e) {
         e.Intro.clear();
-        for (const CatalogueEntry& entry : catalogue_) {
-            if (entry.Name != e.Name) continue;
-            e.Intro = entry.Intro;
-            *entry.Multiplier += entry.Change * static_cast<float>(e.Amount);
+        for (std::size_t c = 0; c < catalogue_.size(); ++c) {
+            if (catalogue_[c].Name != e.Name) continue;
+            e.Intro = catalogue_[c].Intro;
+            stacks[c] += e.Amount;
         }
     };
-    for (int i = 1; i <= TotalBuffEffect; ++i) apply(BE[i]);
-    for (int i = 1; i <= TotalDebuffEffect; ++i) apply(DE[i]);
+    for (int i = 1; i <= TotalBuffEffect; ++i) count(BE[i]);
+    for (int i = 1; i <= TotalDebuffEffect; ++i) count(DE[i]);
+    for (std::size_t c = 0; c < catalogue_.size(); ++c) {
+        const CatalogueEntry& entry = catalogue_[c];
+        const long long counted = entry.MaxStacks >= 0 ? std::min<long long>(stacks[c], entry.MaxStacks) : stacks[c];
+        *entry.Multiplier += entry.Change * static_cast<float>(counted);
+    }
     // Enough debuff stacks would turn a multiplier negative: a speed fruit would then slow the
     // hero. Held at zero, the fruit just stops helping.
     for (float* m : {&EventRate, &FuelCooldown, &SpeedCooldown, &FuelPerClick, &MoveSpeedPerClick, &FuelDecreaseRate,
@@ -142,6 +150,14 @@ void EffectManager::LoadCatalogue() {
             continue;
         }
         entry.Change = *change;
+        if (const std::string bound = ReadText(row, "MaxStacks"); !bound.empty()) {
+            const auto max = NumberText::TryParseInt(bound);
+            if (max && *max >= 0)
+                entry.MaxStacks = *max;
+            else
+                Log::Write(table.name + ": catalogue entry \"" + entry.Name + "\" has an unreadable MaxStacks \"" + bound +
+                           "\"; all its stacks count");
+        }
         catalogue_.push_back(std::move(entry));
     }
 }
@@ -149,7 +165,10 @@ void EffectManager::LoadCatalogue() {
 void EffectManager::LoadEffects() {
     TotalBuffEffect = TotalDebuffEffect = 0;
     xml = SaveStore::Current().Open(kDocument);
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kDocument);
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kDocument, "no root element"))
+        return LoadEffects();
     ListBound buffs(xml.path, "buffs", kEffects - 1), debuffs(xml.path, "debuffs", kEffects - 1);
     for (const pugi::xml_node& child : xmlNodeList) {
         const std::string_view name = child.name();
@@ -161,11 +180,12 @@ void EffectManager::LoadEffects() {
         try {
             amount = ReadInt(xml, child, "Amount");
         } catch (const SaveFormatError& e) {
-            SaveStore::Current().Refuse(xml, child.name(), e.what());
+            if (SaveStore::Current().Refuse(xml, child.name(), e.what())) return LoadEffects();
             break;
         }
         if (amount < 0) {
-            SaveStore::Current().Refuse(xml, child.name(), "Amount " + NumberText::Int(amount) + " is below zero");
+            if (SaveStore::Current().Refuse(xml, child.name(), "Amount " + NumberText::Int(amount) + " is below zero"))
+                return LoadEffects();
             break;
         }
         Effect& e = buff ? BE[++total] : DE[++total];

@@ -51,6 +51,7 @@ private:
         std::string Name, Intro;
         float* Multiplier = nullptr;
         float Change = 0;
+        int MaxStacks = -1;  // stacks of the name that count; -1: all of them
     };
     std::vector<CatalogueEntry> catalogue_;
     void LoadCatalogue();

@@ -11,6 +11,58 @@ namespace fw {
 namespace {
 
 namespace DL = DecimalLimbs;
+__extension__ typedef unsigned __int128 Wide;  // GCC and Clang on 64-bit targets
+
+// Operands of up to 19 significant digits each, the size of a frame's score step, multiply in
+// one 128-bit product with no limbs or texts in between.
+constexpr int kSmallDigits = 19;
+constexpr int kWideDigits = 38;  // every product of two small operands has at most this many
+constexpr std::uint64_t kPower10[kSmallDigits + 1] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+    10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+    100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+    10000000000000000000ull};
+
+// The digits of decimal text as one word, and how many follow the point; false past 19 digits.
+bool SmallOperand(std::string_view text, std::uint64_t& value, int& decimals) {
+    value = 0;
+    decimals = 0;
+    int digits = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        decimals += point;
+        if (digits == 0 && c == '0') continue;
+        if (++digits > kSmallDigits) return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+// The whole-number part of a × b for small operands (digit texts checked by the caller).
+bool SmallProduct(std::string_view a, std::string_view b, std::string& out) {
+    std::uint64_t x, y;
+    int dx, dy;
+    if (!SmallOperand(a, x, dx) || !SmallOperand(b, y, dy)) return false;
+    Wide product = static_cast<Wide>(x) * y;
+    // Dropping the exact product's decimals truncates toward zero.
+    for (int decimals = dx + dy; decimals > 0 && product != 0; decimals -= kSmallDigits)
+        product /= kPower10[std::min(decimals, kSmallDigits)];
+    // Two words of 19 digits each, so the digits come from word divisions.
+    const auto high = static_cast<std::uint64_t>(product / DL::kBase);
+    std::uint64_t low = static_cast<std::uint64_t>(product % DL::kBase);
+    char text[kWideDigits];
+    char* p = text + sizeof text;
+    for (int k = 0; k < kSmallDigits && (high != 0 || low != 0 || p == text + sizeof text); ++k) {
+        *--p = static_cast<char>('0' + low % 10);
+        low /= 10;
+    }
+    for (std::uint64_t rest = high; rest != 0; rest /= 10) *--p = static_cast<char>('0' + rest % 10);
+    out.assign(p, text + sizeof text);
+    return true;
+}
 
 // Decimals kept in a factor's text: a frame time of 1/1000 s still has six significant digits.
 constexpr int kFactorDecimals = 9;
@@ -88,6 +140,7 @@ void MyNumber::Multiple(const std::string& b) {
         return;
     }
     if (!Accepts("Multiple", b, true)) return;
+    if (SmallProduct(Value, b, Value)) return;
     const StrInt left = CountDotDigit(Value), right = CountDotDigit(b);
     const std::size_t decimals = static_cast<std::size_t>(left.i) + static_cast<std::size_t>(right.i);
     std::string product;
@@ -161,10 +214,15 @@ std::string MyNumber::ScientificText() const {
     return digits.substr(0, 1) + "." + digits.substr(1, 2) + "E" + NumberText::Int(exponent);
 }
 
+std::string MyNumber::Normal(std::string_view digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string("0") : std::string(digits.substr(first));
+}
+
 MyNumber FieldCodec<MyNumber>::Parse(std::string_view text, const ResolveContext&) {
     if (text.empty() || !MyNumber::IsWholeText(text))
         throw FieldError("\"" + std::string(text.substr(0, 40)) + "\" is not a whole number in digits");
-    return MyNumber(std::string(text));
+    return MyNumber(MyNumber::Normal(text));
 }
 
 }  // namespace fw

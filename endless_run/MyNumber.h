@@ -27,6 +27,10 @@ public:
 
     // Whole-number text: digits only, "" allowed (zero). What Add, Minus and Compare accept.
     static bool IsWholeText(std::string_view text);
+    // Whole-number text without its leading zeros ("0" for zero): what every number entering
+    // from a file, a scene or the console becomes, since the display and the end's cut count
+    // digits and would read "0012" as a number of four.
+    static std::string Normal(std::string_view digits);
     // Decimal text: digits with at most one point that has a digit before it. What Multiple accepts.
     static bool IsDecimalText(std::string_view text);
     // Plain decimal text for a factor of Multiple: fixed point, never an exponent; a negative

@@ -88,10 +88,17 @@ void UltimateAutoPlayer::TapFruit() {
     for (Click* fruit : canvas->GetComponentsInChildren<Click>()) {
         GameObject* object = &fruit->gameObject();
         const bool known = std::any_of(seen_.begin(), seen_.end(), [object](const Seen& s) { return s.fruit.Get() == object; });
-        if (!known) seen_.push_back({object, now});
+        if (known) continue;
+        if (!errorSeeded_) {
+            error_ = TimingError(TimingErrorMs, ErrorSeed);
+            errorSeeded_ = true;
+        }
+        // No finger answers faster than a tenth of a second, however early the error says.
+        const double delay = std::max(0.1, static_cast<double>(ReactionSeconds) + error_.Draw());
+        seen_.push_back({object, now, delay});
     }
     for (const Seen& s : seen_) {
-        if (now - s.since < ReactionSeconds) continue;
+        if (now - s.since < s.delay) continue;
         if (TapObject(s.fruit.Get())) {
             ++Taps;
             return;
@@ -114,13 +121,15 @@ std::string Summary(const EndlessRunResult& r) {
            " digits=" + NumberText::Int(static_cast<std::int64_t>(r.Digits));
 }
 
-EndlessRunResult RunEndlessAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds) {
+EndlessRunResult RunEndlessAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds, float errorMs) {
     EndlessRunResult result;
     result.Seed = seed;
     engine.Random().Seed(seed);
     engine.Clock().timeScale = 1;
     if (!engine.LoadSceneNow(kEndlessScene)) return result;
-    engine.ActiveScene().CreateObject("UltimateAutoPlayer")->AddComponent<UltimateAutoPlayer>();
+    auto* bot = engine.ActiveScene().CreateObject("UltimateAutoPlayer")->AddComponent<UltimateAutoPlayer>();
+    bot->TimingErrorMs = errorMs;
+    bot->ErrorSeed = seed;
 
     const long frames = std::lround(maxSeconds / kFrame);
     UltimateGameControl* gc = nullptr;
@@ -144,17 +153,23 @@ EndlessRunResult RunEndlessAutoplay(Engine& engine, std::uint64_t seed, float ma
     return result;
 }
 
-int RunEndlessAutoplayBatch(Engine& engine, std::uint64_t seed, int runs, std::ostream& out) {
-    int ended = 0;
+int RunEndlessAutoplayBatch(Engine& engine, std::uint64_t seed, int runs, std::ostream& out, float errorMs) {
+    int ended = 0, untapped = 0;
     float seconds = 0;
+    std::vector<float> lengths;
     for (int i = 0; i < runs; ++i) {
-        const EndlessRunResult r = RunEndlessAutoplay(engine, seed + static_cast<std::uint64_t>(i), kMaxRunSeconds);
+        const EndlessRunResult r = RunEndlessAutoplay(engine, seed + static_cast<std::uint64_t>(i), kMaxRunSeconds, errorMs);
         out << Summary(r) << "\n";
         if (r.Result == "End") ++ended;
+        if (r.Taps == 0) ++untapped;  // over before the bot could answer a single fruit
         seconds += r.Seconds;
+        lengths.push_back(r.Seconds);
     }
+    std::sort(lengths.begin(), lengths.end());
     out << "runs=" << runs << " ended=" << ended << " mean-seconds=" << NumberText::Fixed(runs ? seconds / runs : 0.f, 1)
-        << "\n";
+        << " median-seconds=" << NumberText::Fixed(lengths.empty() ? 0.f : lengths[lengths.size() / 2], 1)
+        << " shortest-seconds=" << NumberText::Fixed(lengths.empty() ? 0.f : lengths.front(), 1)
+        << " runs-without-a-tap=" << untapped << "\n";
     return ended == runs ? 0 : 1;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_run/TimingError.h"
 #include "platform/engine/Component.h"
 
 namespace fw {
@@ -20,6 +21,8 @@ class Engine;
 class UltimateAutoPlayer : public Component {
 public:
     float ReactionSeconds = 0.5f;   // game time a fruit is in sight before the bot taps it
+    float TimingErrorMs = 0;        // standard deviation of each tap's delay around ReactionSeconds
+    std::uint64_t ErrorSeed = 0;    // seeds the timing errors
     bool RestartRuns = false;       // press the end panel's button and play on (the window)
     // Effect names in the order the bot prefers them: a stronger speed fruit first, since the
     // debuff it takes most weakens exactly that one; then fuel. Of the debuffs, a faster
@@ -36,7 +39,10 @@ private:
     struct Seen {
         Ref<GameObject> fruit;
         double since = 0;
+        double delay = 0;  // reaction time for this fruit, timing error included
     };
+    TimingError error_;
+    bool errorSeeded_ = false;
     std::vector<Seen> seen_;
     long lastTapFrame_ = -1;
     bool TapButton(const std::string& path);
@@ -65,8 +71,8 @@ std::string Summary(const EndlessRunResult& r);
 // Loads the endless scene reseeded with `seed`, attaches the bot and steps 1/60 s frames until
 // the run ends or maxSeconds of frames have passed. The lifelong figures carry over through the
 // save documents, as they do for a player.
-EndlessRunResult RunEndlessAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds);
+EndlessRunResult RunEndlessAutoplay(Engine& engine, std::uint64_t seed, float maxSeconds, float errorMs = 0);
 // N runs with seeds seed, seed + 1, ...: one line a run and a closing tally; 0 when all ended.
-int RunEndlessAutoplayBatch(Engine& engine, std::uint64_t seed, int runs, std::ostream& out);
+int RunEndlessAutoplayBatch(Engine& engine, std::uint64_t seed, int runs, std::ostream& out, float errorMs = 0);
 
 }  // namespace fw

@@ -184,11 +184,10 @@ void UltimateGameControl::StopGame() {
 }
 
 void UltimateGameControl::BackToStart() {
-    // Leaving is an end: the score is cut and saved as at any end, so home is no way around it.
+    // Leaving is an end: the state after it is the state after any end (fresh fuel and speed,
+    // the score cut once), so home is no way around it and the next run does not end at once.
     if (GameStatus) {
-        GameStatus = false;
-        Score.Value = CutScore(Score.Value);
-        Score.Check(kScoreDigitsShown);
+        EndState();
         SaveData();
     }
     SceneManager::LoadSceneAsync(kStartScene);
@@ -239,13 +238,9 @@ void UltimateGameControl::CreateStatShow() {
 
 void UltimateGameControl::EndGame() {
     SoundEffects::Play("Lose");
-    GameStatus = false;
     Time::SetTimeScale(0);
     const std::string before = Score.ScientificText();
-    Fuel = kEndFuel;
-    MoveSpeed = kEndMoveSpeed;
-    Score.Value = CutScore(Score.Value);
-    Score.Check(kScoreDigitsShown);
+    EndState();
     ShowDisplay();
     GameObject* panel = Instantiate(FailPre, transform());
     if (UltimateFail* fail = panel ? panel->GetComponentInChildren<UltimateFail>() : nullptr)
@@ -273,6 +268,14 @@ void UltimateGameControl::SaveData() {
     WriteFloat(stat, "Fuel", Fuel);
     WriteFloat(stat, "MoveSpeed", MoveSpeed);
     SaveStore::Current().Save(xml);
+}
+
+void UltimateGameControl::EndState() {
+    GameStatus = false;
+    Fuel = kEndFuel;
+    MoveSpeed = kEndMoveSpeed;
+    Score.Value = CutScore(Score.Value);
+    Score.Check(kScoreDigitsShown);
 }
 
 std::string UltimateGameControl::CutScore(const std::string& score) {
@@ -306,11 +309,14 @@ void UltimateGameControl::LoadDecorations() {
 
 void UltimateGameControl::LoadSavedStat() {
     xml = SaveStore::Current().Open(kDocument);
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kDocument);
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kDocument, "no root element"))
+        return LoadSavedStat();
     for (const pugi::xml_node& stat : xmlNodeList) {
         if (std::string_view(stat.name()) != kStatElement) continue;
         // Everything is checked before anything is taken: a corrupt figure starts the run from
-        // its defaults and the file stays as it is for the player to recover.
+        // its defaults, the file is kept as a dated copy, and the run's progress is saved again.
         const std::string score = ReadText(stat, "Score"), rate = ReadText(stat, "MultipleRate");
         const std::string fuel = ReadText(stat, "Fuel"), speed = ReadText(stat, "MoveSpeed");
         std::string problem;
@@ -324,16 +330,12 @@ void UltimateGameControl::LoadSavedStat() {
             problem = e.what();
         }
         if (!problem.empty()) {
-            SaveStore::Current().Refuse(xml, kStatElement, problem + "; the run starts from its defaults");
+            if (SaveStore::Current().Refuse(xml, kStatElement, problem + "; the run starts from its defaults"))
+                return LoadSavedStat();
             return;
         }
-        // Leading zeros would read as a smaller display than the number is.
-        auto normal = [](const std::string& digits) {
-            const std::size_t first = digits.find_first_not_of('0');
-            return first == std::string::npos ? std::string("0") : digits.substr(first);
-        };
-        if (!score.empty()) Score.Value = normal(score);
-        if (!rate.empty()) MultipleRate.Value = normal(rate);
+        if (!score.empty()) Score.Value = MyNumber::Normal(score);
+        if (!rate.empty()) MultipleRate.Value = MyNumber::Normal(rate);
         if (fuelValue) Fuel = *fuelValue;
         if (speedValue) MoveSpeed = *speedValue;
         return;
@@ -387,7 +389,7 @@ void UltimateGameControl::Describe(Fields<UltimateGameControl>& f) {
             [](UltimateGameControl& c, std::string_view text) {
                 if (text.empty() || !MyNumber::IsWholeText(text))
                     throw FieldError("\"" + std::string(text.substr(0, 40)) + "\" is not a whole number in digits");
-                c.BasicMultipleRate = std::string(text);
+                c.BasicMultipleRate = MyNumber::Normal(text);
             },
             [](const UltimateGameControl& c) { return c.BasicMultipleRate; })
         .Field("MoveSpeed", &UltimateGameControl::MoveSpeed)

@@ -98,6 +98,7 @@ private:
 
     void LoadDecorations();
     void LoadSavedStat();
+    void EndState();  // what every end leaves: not running, fresh fuel and speed, the score cut once
     void RollEvent();
     void ShowDisplay();
     GameObject* CreateFruit(const Prefab& fruit);

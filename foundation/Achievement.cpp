@@ -65,6 +65,7 @@ bool Achievement::Recorded(const std::string& key) const {
 void Achievement::Load() {
     loaded_ = true;
     xml = SaveStore::Current().Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;  // a file that does not parse is logged and refused by the store
     xmlNodeList = xml.Children(kDocument);
     if (parsed && !xml.readable) SaveStore::Current().Refuse(xml, kDocument, "no root element");

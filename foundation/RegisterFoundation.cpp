@@ -12,6 +12,7 @@
 #include "foundation/OpenSelect.h"
 #include "foundation/OpenType.h"
 #include "foundation/ResumeCountdown.h"
+#include "foundation/SaveNotice.h"
 #include "foundation/Scenery.h"
 #include "foundation/SettingsPanel.h"
 #include "foundation/StartGame.h"
@@ -43,6 +44,7 @@ void RegisterFoundation(ComponentRegistry& registry) {
     registry.Register<SettingsPanel>("SettingsPanel");
     registry.Register<Achievement>("Achievement");
     registry.Register<VersionReader>("VersionReader");
+    registry.Register<SaveNotice>("SaveNotice");
 }
 
 }  // namespace fw

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "foundation/ListBound.h"
+#include "foundation/WellFormed.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/XmlDepth.h"
 #include "platform/text/NumberText.h"
+#include "platform/time/Clock.h"
 
 namespace fw {
 namespace {
@@ -42,6 +45,10 @@ std::string Where(std::string_view text, std::ptrdiff_t offset) {
 // Loads text into xml; on failure leaves xml empty, so an owner reading anyway sees no half
 // document, and returns what went wrong.
 std::optional<std::string> Parse(pugi::xml_document& xml, std::string_view text) {
+    xml.reset();
+    // The tree reader takes duplicate attributes, stray bytes and foreign encodings without a
+    // word, and a document read so would be written back the same way.
+    if (auto bad = NotWellFormed(text)) return bad;
     const pugi::xml_parse_result result =
         xml.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     if (!result) {
@@ -143,6 +150,69 @@ void RemoveStaleTemps(FileOps& files, const std::string& folder, const std::stri
     }
 }
 
+const char* const kJournalRoot = "SaveJournal";
+const char* const kJournalWrite = "Write";
+
+// A journal entry names a document, never a path: the name must be one a document can have.
+bool DocumentName(std::string_view name) {
+    constexpr std::size_t kLongest = 64;
+    if (name.empty() || name.size() > kLongest) return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+// The journal holds each document's exact text as escaped character data; no line-end
+// conversion on reading, so the bytes come back as they went in.
+constexpr unsigned kJournalParse = pugi::parse_escapes;
+
+std::string JournalText(const std::vector<std::pair<std::string, std::string>>& writes) {
+    pugi::xml_document journal;
+    pugi::xml_node root = journal.append_child(kJournalRoot);
+    for (const auto& [name, bytes] : writes) {
+        pugi::xml_node write = root.append_child(kJournalWrite);
+        write.append_attribute("Name").set_value(name.c_str());
+        write.append_child(pugi::node_pcdata).set_value(bytes.c_str());
+    }
+    struct StringWriter : pugi::xml_writer {
+        std::string out;
+        void write(const void* data, std::size_t size) override {
+            out.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    journal.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return std::move(writer.out);
+}
+
+// The writes of a journal, or none when it is not one the store wrote.
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadJournal(std::string_view text) {
+    if (NotWellFormed(text)) return std::nullopt;
+    pugi::xml_document journal;
+    if (!journal.load_buffer(text.data(), text.size(), kJournalParse, pugi::encoding_utf8)) return std::nullopt;
+    const pugi::xml_node root = journal.child(kJournalRoot);
+    if (!root) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> writes;
+    for (const pugi::xml_node write : root.children()) {
+        const std::string name = write.attribute("Name").value();
+        const pugi::xml_node bytes = write.first_child();
+        if (std::strcmp(write.name(), kJournalWrite) != 0 || !DocumentName(name) ||
+            bytes.type() != pugi::node_pcdata || bytes.next_sibling())
+            return std::nullopt;
+        writes.emplace_back(name, bytes.value());
+    }
+    return writes;
+}
+
+std::string TwoDigits(int n) {
+    return (n < 10 ? "0" : "") + NumberText::Int(n);
+}
+
+// yyyyMMdd-HHmmss: sorts by time, and is a file name on every system.
+std::string Stamp(const DateTime& t) {
+    return NumberText::Int(t.Year()) + TwoDigits(t.Month()) + TwoDigits(t.Day()) + "-" + TwoDigits(t.Hour()) +
+           TwoDigits(t.Minute()) + TwoDigits(t.Second());
+}
+
 template <class Number, class ParseFn>
 Number ReadNumber(const SaveDocument& doc, const pugi::xml_node& element, const char* attribute,
                   ParseFn parse) {
@@ -185,6 +255,14 @@ SaveStore::SaveStore(std::string dataDir, ResourceText resources, std::shared_pt
     : dataDir_(std::move(dataDir)),
       resources_(std::move(resources)),
       files_(files ? std::move(files) : std::make_shared<PosixFileOps>()) {
+    // A change a crash interrupted is completed before any document is read, so no owner ever
+    // sees half of it.
+    if (files_->Exists(JournalPath())) {
+        if (CompleteJournal())
+            Log::Write(JournalPath() + ": completed a change that a crash had interrupted");
+        else
+            Log::Write(JournalPath() + ": a change a crash interrupted is not completed yet; its documents wait");
+    }
     // A save killed before its rename leaves its temp file; the documents are whole either way.
     // Swept for every document now, not only for those this session happens to open.
     RemoveStaleTemps(*files_, dataDir_ + "/Data", "");
@@ -194,28 +272,48 @@ std::string SaveStore::PathOf(const std::string& name) const {
     return dataDir_ + "/Data/" + name + ".xml";
 }
 
+std::string SaveStore::JournalPath() const {
+    return dataDir_ + "/Data/" + kJournalFile;
+}
+
 SaveDocument SaveStore::Open(const std::string& name) {
     SaveDocument doc;
     doc.name = name;
     doc.path = PathOf(name);
+    doc.asideCount = asideCount_[name];
     const std::string folder = FolderOf(doc.path);
     RemoveStaleTemps(*files_, folder, BaseOf(doc.path));
 
-    std::string text;
-    const FileStatus read = files_->ReadAll(doc.path, text);
-    if (read) {
-        if (auto bad = Parse(doc.xml, text)) {
+    // Inside a transaction a document reads as it is going to be written.
+    for (const Held& held : held_) {
+        if (held.name != name) continue;
+        if (auto bad = Parse(doc.xml, held.bytes)) {
             doc.error = doc.path + ": " + *bad;
-            Log::Write(doc.error + kKeptAsItIs);
-            refused_.insert(name);
             return doc;
         }
         doc.readable = true;
         return doc;
     }
-    // Anything but "not there" means a file we cannot see into: replacing it with the default
-    // could destroy a player's progress.
-    if (read.err != ENOENT) {
+
+    std::string text;
+    const FileStatus read = files_->ReadAll(doc.path, text);
+    if (read) {
+        auto bad = Parse(doc.xml, text);
+        if (!bad) {
+            doc.readable = true;
+            return doc;
+        }
+        const std::string why = doc.path + ": " + *bad;
+        if (!SetAside(doc, why)) {
+            doc.error = why;
+            Log::Write(doc.error + kKeptAsItIs);
+            refused_.insert(name);
+            return doc;
+        }
+        doc.asideCount = asideCount_[name];
+    } else if (read.err != ENOENT) {
+        // Anything but "not there" means a file we cannot see into: replacing it with the default
+        // could destroy a player's progress.
         doc.error = doc.path + ": " + read.error;
         Log::Write(doc.error + kKeptAsItIs);
         refused_.insert(name);
@@ -235,6 +333,7 @@ SaveDocument SaveStore::Open(const std::string& name) {
         return doc;
     }
     doc.readable = true;
+    doc.created = true;
     // Written now so the file exists from the first run on; a failure here is retried by the
     // owner's next Save, and the document stays usable in memory.
     if (FileStatus made = files_->CreateDirectories(folder); !made)
@@ -254,11 +353,198 @@ bool SaveStore::Save(SaveDocument& document) {
                                         : std::string(WithoutFile(document.error, file));
     else if (IsRefused(document.name))
         reason = "refused earlier; the file is kept as it is";
+    else if (document.asideCount != asideCount_[document.name])
+        reason = "this copy was read before the file was set aside";
+    // A change that cannot write one of its documents must not write the others.
     if (!reason.empty()) {
         Log::Write(file + ": not saved: " + reason);
+        if (depth_ > 0) abandoned_ = true;
         return false;
     }
-    return WriteWhole(*files_, document.path, Serialise(document.xml));
+    std::string bytes = Serialise(document.xml);
+    // Never write what the next Open would refuse (a control character typed into a text, say).
+    if (auto bad = NotWellFormed(bytes)) {
+        Log::Write(file + ": not saved: the text written would be " + *bad);
+        if (depth_ > 0) abandoned_ = true;
+        return false;
+    }
+    if (depth_ > 0) {
+        Hold(document, std::move(bytes));
+        return true;
+    }
+    // A journal left by a change whose writes failed holds this document too: completed first,
+    // or its older text would replace this one when the store next opens.
+    if (journaled_.contains(document.name) && !CompleteJournal()) {
+        Log::Write(file + ": not saved: an earlier change to it is journaled and not completed yet");
+        return false;
+    }
+    return WriteWhole(*files_, document.path, bytes);
+}
+
+void SaveStore::Hold(const SaveDocument& document, std::string bytes) {
+    for (Held& held : held_)
+        if (held.name == document.name) {
+            held.bytes = std::move(bytes);
+            if (document.reload) held.reload = document.reload;
+            return;
+        }
+    held_.push_back({document.name, std::move(bytes), document.reload});
+}
+
+SaveStore::Transaction::Transaction(SaveStore& store) : store_(store) {
+    store_.Begin();
+}
+
+SaveStore::Transaction::~Transaction() {
+    if (open_) store_.End(false);
+}
+
+bool SaveStore::Transaction::Commit() {
+    if (!open_) return false;
+    open_ = false;
+    return store_.End(true);
+}
+
+void SaveStore::Begin() {
+    if (depth_++ == 0) {
+        held_.clear();
+        abandoned_ = false;
+    }
+}
+
+bool SaveStore::End(bool commit) {
+    if (!commit) abandoned_ = true;
+    if (--depth_ > 0) return !abandoned_;
+    std::vector<Held> held = std::move(held_);
+    held_.clear();
+    std::string names;
+    for (const Held& h : held) names += (names.empty() ? "" : ", ") + h.name;
+    // The owners hold in memory what was not written: each reads its document again, and one
+    // that cannot is refused until the next scene reads the files afresh.
+    auto undo = [&](const std::string& why) {
+        std::vector<std::function<void()>> reloads;
+        for (Held& h : held) {
+            if (h.reload)
+                reloads.push_back(std::move(h.reload));
+            else
+                refused_.insert(h.name);
+        }
+        Log::Write("save store: " + names + ": not saved: " + why + "; the change did not happen");
+        for (const auto& reload : reloads) reload();
+        return false;
+    };
+    if (held.empty()) return !abandoned_;
+    if (abandoned_) return undo("the change was abandoned");
+
+    if (held.size() == 1) {
+        const Held& only = held.front();
+        if (journaled_.contains(only.name) && !CompleteJournal())
+            return undo("an earlier change is journaled and not completed yet");
+        // One rename is atomic on its own: no journal needed.
+        if (!WriteWhole(*files_, PathOf(only.name), only.bytes)) return undo("the write failed");
+        return true;
+    }
+    // One journal at a time: an older one still pending is completed first, or lost.
+    if (!journaled_.empty() && !CompleteJournal())
+        return undo("an earlier change is journaled and not completed yet");
+    // What each file holds now, to put back if a write fails while this process still runs.
+    std::vector<std::optional<std::string>> before;
+    for (const Held& h : held) {
+        std::string bytes;
+        const FileStatus read = files_->ReadAll(PathOf(h.name), bytes);
+        if (!read && read.err != ENOENT) return undo(read.error);
+        before.push_back(read ? std::optional<std::string>(std::move(bytes)) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::string>> writes;
+    for (const Held& h : held) writes.emplace_back(h.name, h.bytes);
+    const std::string journal = JournalText(writes);
+    if (ReadJournal(journal) != writes) return undo("the journal would not read back");
+    if (!WriteWhole(*files_, JournalPath(), journal)) return undo("the journal could not be written");
+    for (const Held& h : held) journaled_.insert(h.name);
+
+    std::size_t written = 0;
+    while (written < held.size() && WriteWhole(*files_, PathOf(held[written].name), held[written].bytes)) ++written;
+    if (written < held.size()) {
+        // The disk refused one: the files written so far get their old text back and the
+        // journal goes, so the change did not happen. If that fails too, the journal stays
+        // and the change completes when the store next opens.
+        bool restored = true;
+        for (std::size_t k = 0; k <= written && k < held.size(); ++k) {
+            const std::string path = PathOf(held[k].name);
+            if (before[k])
+                restored = WriteWhole(*files_, path, *before[k]) && restored;
+            else if (files_->Exists(path))
+                restored = static_cast<bool>(files_->Remove(path)) && restored;
+        }
+        if (restored && files_->Remove(JournalPath())) {
+            files_->SyncDirectory(FolderOf(JournalPath()));
+            journaled_.clear();
+            return undo("a write failed");
+        }
+        Log::Write("save store: " + names + ": journaled; the files are completed when the store next opens");
+        return true;
+    }
+    if (!CompleteJournal())
+        Log::Write("save store: " + names + ": written; the journal goes when the store next opens");
+    return true;
+}
+
+bool SaveStore::CompleteJournal() {
+    const std::string path = JournalPath();
+    std::string text;
+    if (const FileStatus read = files_->ReadAll(path, text); !read) {
+        if (read.err != ENOENT) {
+            Log::Write(path + ": " + read.error + "; kept for a later try");
+            return false;
+        }
+        journaled_.clear();
+        return true;
+    }
+    const auto writes = ReadJournal(text);
+    if (!writes) {
+        // Written whole by a rename, so only an outside hand leaves one that does not read.
+        SaveDocument journal;
+        journal.name = kJournalFile;
+        journal.path = path;
+        if (!SetAside(journal, path + ": not a journal the store wrote; nothing of it is applied")) return false;
+        journaled_.clear();
+        return true;
+    }
+    for (const auto& [name, bytes] : *writes)
+        if (!WriteWhole(*files_, PathOf(name), bytes)) return false;
+    if (FileStatus removed = files_->Remove(path); !removed) {
+        Log::Write(path + ": completed but not removed: " + removed.error);
+        return false;
+    }
+    if (FileStatus synced = files_->SyncDirectory(FolderOf(path)); !synced)
+        Log::Write(path + ": removed, but not made durable: " + synced.error);
+    journaled_.clear();
+    return true;
+}
+
+bool SaveStore::SetAside(SaveDocument& document, const std::string& reason) {
+    if (document.path.empty() || document.created) return false;
+    const DateTime now = now_ ? now_() : SystemClock().Now();
+    const std::string stem = document.path + ".refused-" + Stamp(now);
+    std::string copy = stem;
+    constexpr int kSameSecond = 100;
+    for (int n = 2; files_->Exists(copy) && n < kSameSecond; ++n) copy = stem + "-" + NumberText::Int(n);
+    if (files_->Exists(copy)) return false;
+    // A rename keeps every byte; the document's own path is then free for its default.
+    if (FileStatus moved = files_->Rename(document.path, copy); !moved) {
+        Log::Write(document.path + ": could not be set aside: " + moved.error);
+        return false;
+    }
+    if (FileStatus synced = files_->SyncDirectory(FolderOf(copy)); !synced)
+        Log::Write(copy + ": not made durable: " + synced.error);
+    ++asideCount_[document.name];
+    notices_.push_back(BaseOf(copy));
+    Log::Write(reason + "; kept byte for byte as " + copy + ", and the document starts again from its default");
+    return true;
+}
+
+std::vector<std::string> SaveStore::TakeNotices() {
+    return std::exchange(notices_, {});
 }
 
 SaveDocument SaveStore::OpenTable(std::string_view resourcePath) {
@@ -279,14 +565,23 @@ SaveDocument SaveStore::OpenTable(std::string_view resourcePath) {
     return doc;
 }
 
-void SaveStore::Refuse(SaveDocument& document, std::string_view element, std::string_view reason) {
+bool SaveStore::Refuse(SaveDocument& document, std::string_view element, std::string_view reason) {
     const std::string file = FileOf(document);
     const std::string where = file + ": element " + std::string(element);
     // Owners pass a SaveFormatError's text, which already starts with file and element.
     if (reason.starts_with(where + ": ")) reason.remove_prefix(where.size() + 2);
     document.error = where + ": " + std::string(reason);
     document.readable = false;
+    // Another copy had the file set aside already: what is there now is the default.
+    if (!document.path.empty() && document.asideCount != asideCount_[document.name]) return true;
+    if (SetAside(document, document.error)) return true;
     Log::Write(document.error + kKeptAsItIs);
+    refused_.insert(document.name);
+    return false;
+}
+
+void SaveStore::RefuseWrites(SaveDocument& document, std::string_view reason) {
+    Log::Write(FileOf(document) + ": " + std::string(reason) + kKeptAsItIs);
     refused_.insert(document.name);
 }
 
@@ -336,6 +631,11 @@ void WriteInt(pugi::xml_node element, const char* attribute, std::int64_t value)
 
 void WriteFloat(pugi::xml_node element, const char* attribute, float value) {
     WriteText(element, attribute, NumberText::SavedFloat(value));
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    PosixFileOps files;
+    return WriteWhole(files, path, bytes);
 }
 
 }  // namespace fw

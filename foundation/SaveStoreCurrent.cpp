@@ -2,6 +2,7 @@
 
 #include "foundation/SaveStore.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 
 namespace fw {
 
@@ -14,6 +15,7 @@ SaveStore& SaveStore::Current() {
     if (!store || owner != &engine || ownerId != engine.Id()) {
         store = std::make_unique<SaveStore>(engine.Config().dataDir,
                                             [](std::string_view path) { return Resources::LoadText(path); });
+        store->UseClock([] { return Time::Now(); });
         owner = &engine;
         ownerId = engine.Id();
     }

@@ -55,7 +55,7 @@ std::string Summary(const GodAutoPlayResult& r) {
 }
 
 GodAutoPlayResult RunGodAutoplay(Engine& engine, const std::string& scene, std::uint64_t seed,
-                                 float maxSeconds) {
+                                 float maxSeconds, float errorMs) {
     GodAutoPlayResult result;
     result.Seed = seed;
     result.Scene = scene;
@@ -64,7 +64,9 @@ GodAutoPlayResult RunGodAutoplay(Engine& engine, const std::string& scene, std::
     // A run before this one ended with the time stopped; the start panel stops it again itself.
     engine.Clock().timeScale = 1;
     if (!engine.LoadSceneNow(scene)) return result;
-    engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<GodAutoPlayer>();
+    auto* bot = engine.ActiveScene().CreateObject("AutoPlayer")->AddComponent<GodAutoPlayer>();
+    bot->TimingErrorMs = errorMs;
+    bot->ErrorSeed = seed;
 
     const long frames = std::lround(maxSeconds / kAutoplayFrame);
     GodGameControl* gc = nullptr;
@@ -106,23 +108,27 @@ bool IsGodRunScene(Engine& engine, const std::string& scene) {
 }
 
 int RunGodAutoplayBatch(Engine& engine, const std::string& scene, std::uint64_t seed, int runs,
-                        std::ostream& out) {
+                        std::ostream& out, float errorMs) {
     int wins = 0, ended = 0;
-    std::vector<float> seconds;
+    std::vector<float> seconds, wonSeconds, lostSeconds;
     std::vector<int> kills;
     for (int i = 0; i < runs; ++i) {
         const GodAutoPlayResult r =
-            RunGodAutoplay(engine, scene, seed + static_cast<std::uint64_t>(i), kMaxRunSeconds);
+            RunGodAutoplay(engine, scene, seed + static_cast<std::uint64_t>(i), kMaxRunSeconds, errorMs);
         out << Summary(r) << "\n";
         if (r.Result == "Won") ++wins;
         if (r.Result == "Won" || r.Result == "Lost") ++ended;
         seconds.push_back(r.Seconds);
+        (r.Result == "Won" ? wonSeconds : lostSeconds).push_back(r.Seconds);
         kills.push_back(r.Kills);
     }
+    const float slowestWin = wonSeconds.empty() ? 0.f : *std::max_element(wonSeconds.begin(), wonSeconds.end());
     out << "runs=" << runs << " wins=" << wins
         << " win-rate=" << NumberText::Fixed(runs ? 100.0 * wins / runs : 0.0, 0)
         << "% median-kills=" << Median(kills) << " median-seconds=" << NumberText::Fixed(Median(seconds), 1)
-        << "\n";
+        << " won-median-seconds=" << NumberText::Fixed(Median(wonSeconds), 1)
+        << " won-slowest-seconds=" << NumberText::Fixed(slowestWin, 1)
+        << " lost-median-seconds=" << NumberText::Fixed(Median(lostSeconds), 1) << "\n";
     return ended == runs ? 0 : 1;
 }
 

@@ -45,10 +45,11 @@ struct GodAutoPlayResult {
 // "scene=GodGame seed=7 result=Lost kills=3/20 seconds=41.20 taps=38 chances=1 exp=65"
 std::string Summary(const GodAutoPlayResult& r);
 
-// Loads the scene into the engine, reseeded with `seed`, attaches the bot and steps frames
-// until the run ends or maxSeconds of frames have passed.
+// Loads the scene into the engine, reseeded with `seed`, attaches the bot (taps off by a timing
+// error of standard deviation errorMs) and steps frames until the run ends or maxSeconds of
+// frames have passed.
 GodAutoPlayResult RunGodAutoplay(Engine& engine, const std::string& scene, std::uint64_t seed,
-                                 float maxSeconds);
+                                 float maxSeconds, float errorMs = 0);
 
 }  // namespace fw
 
@@ -60,6 +61,6 @@ bool IsGodRunScene(Engine& engine, const std::string& scene);
 // Plays `runs` god runs of the scene with seeds seed, seed + 1, ..., one summary line each,
 // then the distribution. Returns the process exit code (0 when every run reached an end).
 int RunGodAutoplayBatch(Engine& engine, const std::string& scene, std::uint64_t seed, int runs,
-                        std::ostream& out);
+                        std::ostream& out, float errorMs = 0);
 
 }  // namespace fw

@@ -5,6 +5,7 @@
 
 #include "classic_run/TapMarker.h"
 #include "foundation/FloatingText.h"
+#include "foundation/SaveStore.h"
 #include "god_run/GodFail.h"
 #include "god_run/GodWeaponControl.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -126,6 +127,9 @@ void GodGameControl::EndGame() {
     runTexts_.clear();
     ShowDisplay();
 
+    // The chances and the experience of the run are one change: a crash between their saves
+    // never grants one without the other.
+    SaveStore::Transaction change(SaveStore::Current());
     const int chances = ChancesFor(GR->Kill, !GR->Campaign.empty());
     if (GWBM)
         GWBM->AlterChances(chances);
@@ -143,6 +147,7 @@ void GodGameControl::EndGame() {
         EM->AddExp(GR->Exp);
     else
         Log::Write("GodGameControl: no ExpManager; the experience is not granted");
+    if (!change.Commit()) Log::Write("GodGameControl: the run's chances and experience could not be saved");
 }
 
 void GodGameControl::StopGame() {
@@ -240,9 +245,11 @@ void GodGameControl::ShowGod() {
 }
 
 void GodGameControl::ShowDisplay() {
-    // Past the last god the bar and numbers of the one just defeated stay, at 0.
-    const float godHealth = std::max(0.f, MyGod.Health);
-    if (T1) T1->text = Whole(godHealth) + "/" + Whole(MyGod.MaxHealth);
+    // Past the last god no god is left to show: the bar is empty and says the list is cleared,
+    // rather than the health of one already defeated.
+    const bool cleared = GR && GR->Kill > 0 && GodId > GodTotal();
+    const float godHealth = cleared ? 0.f : std::max(0.f, MyGod.Health);
+    if (T1) T1->text = cleared ? ClearedText : Whole(godHealth) + "/" + Whole(MyGod.MaxHealth);
     PlaceBar(ChangeTrans0.Get(), godHealth, MyGod.MaxHealth);
     const float weaponHealth = std::max(0.f, MyGW.Health);
     if (T2) T2->text = kWeaponHealthLabel + Whole(weaponHealth) + "/" + Whole(MyGW.MaxHealth);
@@ -268,6 +275,7 @@ void GodGameControl::Describe(Fields<GodGameControl>& f) {
         .Field("TapCircle", &GodGameControl::TapCircle)
         .Field("Textpre", &GodGameControl::Textpre)
         .Field("Failpre", &GodGameControl::Failpre)
+        .Field("ClearedText", &GodGameControl::ClearedText)
         .Derived("GodId", &GodGameControl::GodId)
         .Derived("GameStatus", &GodGameControl::GameStatus)
         .Custom(

@@ -62,6 +62,7 @@ class GodGameControl : public Component {
     GodWeapon MyGW;                            // the weapon in this battle
     std::shared_ptr<GodResult> GR;             // the run's tally, shared with the result panel
     std::string TapSprite;                     // sprite of the chosen tap circle, "" for the template's
+    std::string ClearedText;                   // the god bar's text once every god is defeated (scene)
 
     void Start() override;
     void Update() override;

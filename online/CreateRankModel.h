@@ -8,6 +8,7 @@
 #include <string>
 
 #include "online/MyRank.h"
+#include "online/RankManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Template.h"
 
@@ -32,12 +33,16 @@ public:
     Ref<Text> T;                    // the title
     Ref<Text> Status;               // "正在获取…", a failure, or the player's own place
     Ref<GameObject> List;           // where the rows go; this object when unset
+    Ref<GameObject> Young;          // under the last row of a board with fewer rows than the panel's
+    Ref<Text> Verdict;              // the fate of the player's own post for a verified top
+    std::shared_ptr<RankManager::WatchState> Watching;  // a replay being fetched from a row's 观看
 
     void Awake() override;
     void Update() override;
 
     void GetRanking(double Value);
     void CloseShow();
+    void WatchRow(const std::string& userId);  // a verified row's 观看
 
     // The panel title of a board; "" for any other name.
     static std::string Title(const std::string& type);
@@ -46,6 +51,8 @@ public:
 
 private:
     void SetStatus(const std::string& text);
+    void RefreshVerdict();
+    int framesSinceVerdict_ = 0;
 };
 
 }  // namespace fw

@@ -12,6 +12,8 @@ struct MyRank {
     static constexpr int kRows = 20;
     std::vector<std::string> Nickname = std::vector<std::string>(kRows);  // "" past the end of the board
     std::vector<double> Value = std::vector<double>(kRows, 0.0);
+    std::vector<std::string> UserId = std::vector<std::string>(kRows);
+    std::vector<char> Verified = std::vector<char>(kRows, 0);  // a verifier replayed the row's run
     int Count = 0;                // rows the board filled
     bool Complete = false;        // the list has been filled
     bool Failed = false;          // the fetch ended without a list

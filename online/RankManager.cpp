@@ -1,5 +1,10 @@
 #include "online/RankManager.h"
 
+#include <filesystem>
+
+#include "foundation/ReplayFile.h"
+#include "foundation/SaveStore.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -83,9 +88,15 @@ Task<void> RankManager::Upload(std::string ss, double value) {
         Log::Write("RankManager: " + ss + " not posted: " + (user.Ok() ? std::string("nobody is signed in") : user.Error().message));
         co_return;
     }
+    // The run just played goes with its replay, which the top of a verified board needs.
+    const auto& replay = LastRunReplay();
+    const bool withReplay = replay && replay->Board() == ss && static_cast<double>(static_cast<float>(replay->BoardValue())) == value;
     std::map<std::string, double> values;
     values.emplace(ss, value);
-    const auto posted = co_await Services::Cloud().UpdateStatistics(*user.Value(), values);
+    // One awaitable made before it is awaited: GCC 12 miscompiles a co_await in each arm of ?:.
+    auto post = withReplay ? Services::Cloud().PostRun(*user.Value(), ss, value, replay->Encode())
+                           : Services::Cloud().UpdateStatistics(*user.Value(), values);
+    const auto posted = co_await std::move(post);
     if (!posted.Ok()) Log::Write("RankManager: " + ss + " not posted: " + posted.Error().message);
 }
 
@@ -102,6 +113,8 @@ Task<void> RankManager::Fetch(std::string ss, std::shared_ptr<MyRank> result) {
         if (row >= MyRank::kRows) break;
         result->Nickname[static_cast<std::size_t>(row)] = entry.nickname;
         result->Value[static_cast<std::size_t>(row)] = entry.value;
+        result->UserId[static_cast<std::size_t>(row)] = entry.userId;
+        result->Verified[static_cast<std::size_t>(row)] = entry.verified;
         ++row;
     }
     result->Count = row;
@@ -119,6 +132,36 @@ Task<void> RankManager::Fetch(std::string ss, std::shared_ptr<MyRank> result) {
 Task<void> RankManager::UploadThenFetch(std::string ss, double value, std::shared_ptr<MyRank> result) {
     if (value != 0) co_await Upload(ss, value);
     co_await Fetch(ss, std::move(result));
+}
+
+void RankManager::WatchReplay(const std::string& ss, const std::string& userId, std::shared_ptr<WatchState> state) {
+    if (!state) return;
+    *state = WatchState{};
+    Spawn(Watch(ss, userId, std::move(state)));
+}
+
+Task<void> RankManager::Watch(std::string ss, std::string userId, std::shared_ptr<WatchState> state) {
+    const auto bytes = co_await Services::Cloud().GetReplay(ss, userId);
+    if (!bytes.Ok()) {
+        Log::Write("RankManager: the " + ss + " replay of " + userId + " was not fetched: " + bytes.Error().message);
+        state->Done = true;
+        co_return;
+    }
+    std::string why;
+    const auto replay = ReplayFile::Decode(bytes.Value(), &why);
+    const std::string folder = SaveStore::Current().DataDir() + "/replays";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    state->Path = folder + "/watched-" + ss + "-" + userId + ".fwr";
+    if (!replay || !WriteFileAtomically(state->Path, bytes.Value())) {
+        Log::Write("RankManager: the " + ss + " replay of " + userId + " is not kept: " + (replay ? "see above" : why));
+        state->Path.clear();
+        state->Done = true;
+        co_return;
+    }
+    state->Opened = Application::WatchReplay(state->Path);
+    state->Ok = true;
+    state->Done = true;
 }
 
 void RankManager::Describe(Fields<RankManager>& f) { f.Field("T", &RankManager::T); }

@@ -33,6 +33,15 @@ public:
     void PostAndFetch(const std::string& ss, double Value, std::shared_ptr<MyRank> Result);
 
     static bool Postable(double value);  // finite and not negative
+    // Fetching a verified entry's replay to watch it: kept in the data folder's replays and
+    // opened in a window of its own where the game has one.
+    struct WatchState {
+        bool Done = false;
+        bool Ok = false;      // fetched and kept at Path
+        bool Opened = false;  // a window shows it
+        std::string Path;
+    };
+    void WatchReplay(const std::string& ss, const std::string& userId, std::shared_ptr<WatchState> state);
     // The endless run's board value of its score digits: the digit string without its last 10
     // characters, read as a 64-bit integer; none for 10 digits or fewer (nothing to post) or
     // text that is not digits; the largest 64-bit value for a head too long to hold.
@@ -43,6 +52,7 @@ public:
 private:
     static Task<void> Upload(std::string ss, double value);
     static Task<void> Fetch(std::string ss, std::shared_ptr<MyRank> result);
+    static Task<void> Watch(std::string ss, std::string userId, std::shared_ptr<WatchState> state);
     static Task<void> UploadThenFetch(std::string ss, double value, std::shared_ptr<MyRank> result);
 };
 

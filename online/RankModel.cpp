@@ -1,5 +1,7 @@
 #include "online/RankModel.h"
 
+#include "online/CreateRankModel.h"
+
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -33,8 +35,24 @@ void RankModel::Ini(int Rank, const std::string& Nickname, const std::string& Ty
 
 namespace fw {
 
+void RankModel::ShowVerified(const std::string& userId) {
+    UserId = userId;
+    if (GameObject* mark = Mark.Get()) mark->SetActive(true);
+    if (GameObject* watch = Watch.Get()) watch->SetActive(true);
+}
+
+void RankModel::DoWatch() {
+    if (UserId.empty()) return;
+    if (auto* panel = gameObject().GetComponentInParent<CreateRankModel>()) panel->WatchRow(UserId);
+}
+
 void RankModel::Describe(Fields<RankModel>& f) {
-    f.Field("FirstRowY", &RankModel::FirstRowY).Field("RowHeight", &RankModel::RowHeight);
+    f.Field("FirstRowY", &RankModel::FirstRowY)
+        .Field("RowHeight", &RankModel::RowHeight)
+        .Field("Mark", &RankModel::Mark)
+        .Field("Watch", &RankModel::Watch)
+        .Derived("UserId", &RankModel::UserId)
+        .Method("DoWatch", &RankModel::DoWatch);
 }
 
 }  // namespace fw

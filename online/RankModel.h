@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 
 namespace fw {
 
@@ -15,11 +16,17 @@ class RankModel : public Component {
 public:
     float FirstRowY = 906;  // the first place's row, from the list's centre
     float RowHeight = 94;   // each place lower by this
+    Ref<GameObject> Mark;   // the verified mark, shown on rows whose run a verifier replayed
+    Ref<GameObject> Watch;  // "观看": downloads that run and plays it
+    std::string UserId;     // the row's player, whose replay Watch fetches
 
     void Ini(int Rank, const std::string& Nickname, const std::string& Type, double Value);
 
     // "积分", "通关时间", "击杀神族" or "战力" by board; any other Type as it is.
     static std::string ValueLabel(const std::string& type);
+    // The row's run was verified: its mark and its watch button show.
+    void ShowVerified(const std::string& userId);
+    void DoWatch();  // the watch button: the panel fetches and opens the replay
 
     static void Describe(Fields<RankModel>& f);
 };

@@ -179,8 +179,9 @@ void BoxManager::DoOpenBox(int OBId) {
     const OpenBox& slot = OB[OBId];
     const BasicBox& box = BB[slot.Id];
 
-    // The slot is emptied on disk before anything is granted: if that fails the box stays
-    // whole, and a granted upgrade can never be opened again from the same box.
+    // Emptying the slot and upgrading the weapon are one change: a crash between their saves
+    // neither spends the box for nothing nor lets it be opened again.
+    SaveStore::Transaction change(SaveStore::Current());
     AttributeUndo undo;
     const pugi::xml_node element = boxElements_[OBId - 1];
     undo.Set(element, "Id", kNone);
@@ -205,9 +206,6 @@ void BoxManager::DoOpenBox(int OBId) {
         return;
     }
     if (addedTotal) xmlNodeList.push_back(total);
-    opened_[OBId] = true;
-    TotalOpenTimes = opened;
-    SoundEffects::Play("Box");
 
     std::array<float, BasicBox::kStats + 1> roll{};  // [1..6] in the stat order
     roll[1] = Random::Range(box.DamageMin, box.DamageMax);
@@ -228,6 +226,18 @@ void BoxManager::DoOpenBox(int OBId) {
         Used[stat] = 1;
     }
 
+    std::array<float, BasicBox::kStats + 1> granted = roll;
+    for (int i = 1; i <= BasicBox::kStats; ++i)
+        if (Used[i] != 1) granted[i] = 0;
+    GWM->Upgrade(granted[1], granted[2], granted[3], granted[4], granted[5], granted[6]);
+    if (!change.Commit()) {
+        Log::Write("BoxManager: " + SlotName(OBId) + " could not be opened on disk; the box stays closed");
+        return;
+    }
+    opened_[OBId] = true;
+    TotalOpenTimes = opened;
+    SoundEffects::Play("Box");
+
     GameObject* canvas = Find(kCanvasObject);
     if (Modelpre && canvas) {
         GameObject* panel = Instantiate(Modelpre, canvas->transform());
@@ -237,10 +247,6 @@ void BoxManager::DoOpenBox(int OBId) {
         Log::Write("BoxManager: the result panel " + std::string(kResultTemplate) +
                    " or the Canvas is missing; the box opens unseen");
     }
-
-    for (int i = 1; i <= BasicBox::kStats; ++i)
-        if (Used[i] != 1) roll[i] = 0;
-    GWM->Upgrade(roll[1], roll[2], roll[3], roll[4], roll[5], roll[6]);
 }
 
 void BoxManager::AddAds() {
@@ -322,8 +328,11 @@ void BoxManager::LoadStat() {
 
 void BoxManager::LoadBoxes() {
     xml = SaveStore::Current().Open(kDocument);
+    xml.reload = [this] { Awake(); };
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
     boxElements_.clear();
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kRoot, "no root element")) return LoadBoxes();
     if (!xml.readable) {
         Log::Write(kLogPrefix + std::string("no box slots: ") + xml.error);
         return;
@@ -338,11 +347,18 @@ void BoxManager::LoadBoxes() {
         }
     } catch (const SaveFormatError& e) {
         // Slots half read cannot be written back, and a box that cannot be emptied on disk
-        // could be opened again every scene: run without slots and keep the file as it is.
-        SaveStore::Current().Refuse(xml, element, e.what());
+        // could be opened again every scene: the file is kept as a dated copy and the slots
+        // start again from the default, or, when it cannot be set aside, run without slots.
+        const bool setAside = SaveStore::Current().Refuse(xml, element, e.what());
         OB.fill(OpenBox{});
         TotalOB = 0;
         boxElements_.clear();
+        if (setAside) {
+            BB.fill(BasicBox{});
+            TotalBB = 0;
+            TotalOpenTimes = 0;
+            LoadBoxes();
+        }
         return;
     }
 

@@ -52,7 +52,17 @@ void CreateLevelReward::Start() {
     xml = store.Open(kDocument);
     const bool parsed = xml.readable;  // a file that does not parse is logged and refused by the store
     xmlNodeList = xml.Children(kRoot);
-    if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Start();
+    // Checked before any entry is made: a list set aside starts again from its default.
+    for (const pugi::xml_node& child : xmlNodeList) {
+        if (!Named(child, kRewardElement)) continue;
+        try {
+            ReadInt(xml, child, "Level");
+        } catch (const SaveFormatError& e) {
+            if (store.Refuse(xml, kRewardElement, e.what())) return Start();
+            break;
+        }
+    }
 
     std::vector<GameObject*> entries;
     int firstOpen = 0;
@@ -65,8 +75,7 @@ void CreateLevelReward::Start() {
         try {
             level = ReadInt(xml, child, "Level");
         } catch (const SaveFormatError& e) {
-            // The list ends before the unreadable reward; the file is kept for the player.
-            store.Refuse(xml, kRewardElement, e.what());
+            // Refused above: the list ends before the unreadable reward.
             break;
         }
         ++c;

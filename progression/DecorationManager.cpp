@@ -60,7 +60,10 @@ void DecorationManager::Awake() {
     TypeTotal = 0;
 
     xml = SaveStore::Current().Open(kDocument);
+    xml.reload = [this] { Awake(); };
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kRoot);
+    if (parsed && !xml.readable && SaveStore::Current().Refuse(xml, kRoot, "no root element")) return Awake();
     if (!xml.readable) {
         Log::Write(kLogPrefix + std::string("no decorations loaded: ") + xml.error);
         return;
@@ -75,8 +78,8 @@ void DecorationManager::Awake() {
             if (Named(node, kChooseElement)) LoadChoose(node);
         }
     } catch (const SaveFormatError& e) {
-        // What loaded before the bad element stays; the file is kept for the player to recover.
-        SaveStore::Current().Refuse(xml, element, e.what());
+        // The file is kept for the player as a dated copy; play goes on from the default.
+        if (SaveStore::Current().Refuse(xml, element, e.what())) Awake();
     }
 }
 

@@ -107,8 +107,11 @@ void ExpManager::AddExp(float Amount) {
         CurExp -= NeedExp;
         NeedExp = NeedFor(BasicExp, Level);
     }
+    // The level and the achievements it earns are written together.
+    SaveStore::Transaction change(SaveStore::Current());
     CheckAchieve();
     SaveCurrent();
+    change.Commit();
 }
 
 void ExpManager::CheckAchieve() {
@@ -157,9 +160,10 @@ void ExpManager::Describe(Fields<ExpManager>& f) {
 void ExpManager::Load() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kDocument);
+    xml.reload = [this] { Load(); };
     const bool parsed = xml.readable;  // a file that does not parse is logged and refused by the store
     xmlNodeList = xml.Children(kRoot);
-    if (parsed && !xml.readable) store.Refuse(xml, kRoot, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kRoot, "no root element")) return Load();
 
     // Safe values until the document says otherwise; a bad element keeps what came before it.
     int level = kFirstLevel;
@@ -181,7 +185,7 @@ void ExpManager::Load() {
             }
         }
     } catch (const SaveFormatError& e) {
-        store.Refuse(xml, element, e.what());
+        if (store.Refuse(xml, element, e.what())) return Load();
     }
     if (xml.readable && !sawLevelUp)
         Log::Write(xml.path + ": no " + kLevelUpElement + " BasicExp; levels do not rise");
@@ -197,14 +201,12 @@ void ExpManager::Load() {
     NeedExp = NeedFor(BasicExp, Level);
 }
 
-// The capped level is written before the chances are granted, and the chances only when the
-// bag can be written and the capped level was: a save that fails leaves the level above the cap
-// on disk, so the next scene grants the same chances once, instead of never or twice. Granting
-// first would double them whenever the level's save failed afterwards.
+// The capped level and its chances are one change: a crash or a failed save leaves the level
+// above the cap on disk with no chances granted, so the next scene grants them once.
 void ExpManager::CapLevel() {
     if (!GWBM || Level <= MaxLevel) return;
     GWBM->Load();
-    if (!GWBM->xml.readable) {
+    if (!GWBM->CanSave()) {
         Log::Write(kLogPrefix + std::string("the weapon bag cannot be written; level ") +
                    NumberText::Int(Level) + " stays until it can take its lottery chances");
         return;
@@ -212,8 +214,11 @@ void ExpManager::CapLevel() {
     const int uncapped = Level;
     const int chances = ChancesForLevel(uncapped);
     // NeedExp keeps the uncapped level's need, as it was computed at loading.
+    SaveStore::Transaction change(SaveStore::Current());
     Level = MaxLevel;
-    if (!SaveCurrent()) {
+    const bool saved = SaveCurrent();
+    if (saved) GWBM->AlterChances(chances);
+    if (!saved || !change.Commit()) {
         Level = uncapped;
         Log::Write(kLogPrefix + std::string("level ") + NumberText::Int(uncapped) +
                    " could not be capped; its lottery chances wait for the next scene");
@@ -221,7 +226,6 @@ void ExpManager::CapLevel() {
     }
     Log::Write(kLogPrefix + std::string("level ") + NumberText::Int(uncapped) + " capped at " +
                NumberText::Int(MaxLevel) + ": " + NumberText::Int(chances) + " lottery chances");
-    GWBM->AlterChances(chances);
 }
 
 bool ExpManager::SaveCurrent() {

@@ -92,21 +92,26 @@ bool GodWeaponBagManager::Upgrade(int Id) {
         }
     };
     const int oldStar = weapon.Star, oldAmount = weapon.Amount;
+    // The star and the equipped weapon are one change: a crash between their saves never
+    // leaves the weapon with an effect the bag did not pay for, nor fragments spent for nothing.
+    SaveStore::Transaction change(SaveStore::Current());
     write(oldStar + 1, oldAmount - *cost);
-    // A star the disk did not take is not sold: the next scene would read the old bag, while
-    // the weapon document kept the new effect.
     if (!SaveStore::Current().Save(xml)) {
         write(oldStar, oldAmount);
         Log::Write("GodWeaponBagManager: the star of " + weapon.Name + " could not be saved; nothing is spent");
         return false;
     }
-
     // Every star bought makes that weapon the equipped one.
     if (GodWeaponManager* manager = WeaponManager())
         manager->ChangeGodWeapon(weapon);
     else
         Log::Write("GodWeaponBagManager: no GodWeaponManager in the scene; " + weapon.Name +
                    " is not equipped");
+    if (!change.Commit()) {
+        write(oldStar, oldAmount);
+        Log::Write("GodWeaponBagManager: the star of " + weapon.Name + " could not be saved; nothing is spent");
+        return false;
+    }
     return true;
 }
 
@@ -183,7 +188,13 @@ void GodWeaponBagManager::LoadTable() {
 void GodWeaponBagManager::LoadBag() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kBagDocument);
+    xml.reload = [this] {
+        loaded_ = false;
+        Load();
+    };
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kBagDocument);
+    if (parsed && !xml.readable && store.Refuse(xml, kBagDocument, "no root element")) return LoadBag();
     int beyond = 0;
     for (const pugi::xml_node& node : xmlNodeList) {
         try {
@@ -209,7 +220,13 @@ void GodWeaponBagManager::LoadBag() {
                 TotalLotteryTimes = Count(ReadInt64(xml, node, "Amount"), "TotalLotteryTimes Amount");
             }
         } catch (const SaveFormatError& e) {
-            store.Refuse(xml, node.name(), e.what());
+            if (store.Refuse(xml, node.name(), e.what())) {
+                GWBTotal = 0;
+                GWB = {};
+                LotteryChances = 0;
+                TotalLotteryTimes = 0;
+                return LoadBag();
+            }
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/SaveStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -85,8 +86,15 @@ void GodWeaponLottery::DoLottery(int Multiple) {
     }
     if (RevealLeft > 0) return;  // one draw at a time: the last one is still being shown
     const int id = Random::Range(1, bag->GWBTotal + 1);
+    // The chances spent and the fragments won are one change, or a crash between the two saves
+    // would take the draws and give nothing.
+    SaveStore::Transaction change(SaveStore::Current());
     bag->AlterChances(-Multiple);
     bag->Gain(id, Multiple);
+    if (!change.Commit()) {
+        Log::Write("GodWeaponLottery: the draw could not be saved; nothing is drawn");
+        return;
+    }
     drawn_ = id;
     multiple_ = Multiple;
     if (RevealSeconds > 0) {

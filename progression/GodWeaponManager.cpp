@@ -121,6 +121,7 @@ void GodWeaponManager::Upgrade(float A1, float A2, float A3, float A4, float A5,
         v = 0;
     }
     xml = SaveStore::Current().Open(kWeaponDocument);
+    xml.reload = [this] { LoadWeapon(); };
     xmlNodeList = xml.Children(kWeaponDocument);
 
     Add(GW.Damage, a[0]);
@@ -139,6 +140,7 @@ void GodWeaponManager::Upgrade(float A1, float A2, float A3, float A4, float A5,
 
 void GodWeaponManager::ChangeGodWeapon(const GodWeaponBag& GWB) {
     xml = SaveStore::Current().Open(kWeaponDocument);
+    xml.reload = [this] { LoadWeapon(); };
     xmlNodeList = xml.Children(kWeaponDocument);
 
     // The picture keeps the old name's until the next loading.
@@ -164,7 +166,9 @@ std::string GodWeaponManager::GodDocument() const {
 void GodWeaponManager::LoadGods() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(GodDocument());
+    const bool parsed = xml.readable;
     xmlNodeList = xml.Children(kGodRoot);
+    if (parsed && !xml.readable && store.Refuse(xml, kGodRoot, "no root element")) return LoadGods();
     int beyond = 0;
     for (const pugi::xml_node& node : xmlNodeList) {
         if (!Named(node, kGodElement)) continue;
@@ -187,7 +191,10 @@ void GodWeaponManager::LoadGods() {
             god.Spr = kGodSpritePrefix + Campaign + "/" + index;
             G[++GodTotal] = std::move(god);
         } catch (const SaveFormatError& e) {
-            store.Refuse(xml, node.name(), e.what());
+            if (store.Refuse(xml, node.name(), e.what())) {
+                GodTotal = 0;
+                return LoadGods();
+            }
             break;
         }
     }
@@ -199,11 +206,12 @@ void GodWeaponManager::LoadGods() {
 void GodWeaponManager::LoadWeapon() {
     SaveStore& store = SaveStore::Current();
     xml = store.Open(kWeaponDocument);
+    xml.reload = [this] { LoadWeapon(); };
     const bool parsed = xml.readable;  // a file that does not parse is logged and refused by the store
     xmlNodeList = xml.Children(kWeaponDocument);
     // Refused for the scene like a bad value: every later Upgrade reopens the file, and a box
     // opened into a weapon that can never be saved would be spent for nothing.
-    if (parsed && !xml.readable) store.Refuse(xml, kWeaponDocument, "no root element");
+    if (parsed && !xml.readable && store.Refuse(xml, kWeaponDocument, "no root element")) return LoadWeapon();
     for (const pugi::xml_node& node : xmlNodeList) {
         if (!Named(node, kWeaponElement)) continue;
         // Read whole or not at all: a bad value leaves the weapon as it was before this element.
@@ -229,7 +237,7 @@ void GodWeaponManager::LoadWeapon() {
             w.Spr = kWeaponSpritePrefix + w.Name;
             GW = std::move(w);
         } catch (const SaveFormatError& e) {
-            store.Refuse(xml, node.name(), e.what());
+            if (store.Refuse(xml, node.name(), e.what())) return LoadWeapon();
             break;
         }
     }

@@ -93,8 +93,15 @@ void LevelRewardModel::DoGain() {
                    " stays unclaimed");
         return;
     }
+    // The decoration and the claim are one change: a crash between their saves neither loses
+    // the decoration for a claimed reward nor lets it be claimed again.
+    SaveStore::Transaction change(SaveStore::Current());
     DM->UnlockDecoration(Type, Id);
     if (CLR) CLR->DoUse(CLRId);
+    if (!change.Commit()) {
+        Log::Write("LevelRewardModel: reward " + NumberText::Int(CLRId) + " could not be saved; it stays unclaimed");
+        return;
+    }
     Used = true;
     Disable(UsedText, kClaimedCaption, UsedRefusal);
     ShowClaimed();

@@ -9,9 +9,12 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgmp-dev
+  libexpat1-dev
   fonts-wqy-microhei xvfb xauth locales
   redis-server redis-tools libhiredis-dev libboost-dev libcpp-httplib-dev libssl-dev libjemalloc-dev wrk
   ccache dpkg-dev
+  zlib1g-dev
+  prometheus
 )
 
 missing=()

@@ -86,7 +86,7 @@ Awaitable<HttpResponse> GetMe(ApiCall& call) {
 Awaitable<HttpResponse> RemoveAccount(ApiCall& call) {
     const std::string& playerId = call.segments.at(2);
     if (!IsHex(playerId, 32)) throw ApiError(400, "invalid_name", "a player id is 32 hex digits");
-    std::vector<AsyncRedis::Args> commands = {{"DEL", keys::Account(playerId)},
+    std::vector<RedisClient::Args> commands = {{"DEL", keys::Account(playerId)},
                                               {"DEL", keys::Compliance(playerId)},
                                               {"DEL", keys::Properties(playerId)},
                                               {"DEL", keys::PlayLast(playerId)}};

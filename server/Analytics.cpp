@@ -45,8 +45,8 @@ Awaitable<HttpResponse> PostEvents(ApiCall& call) {
     if (events == body.end() || !events->is_array() || events->empty())
         throw ApiError(400, "invalid_field", "\"events\" must be a list of events");
     if (events->size() > kBatchMax) throw ApiError(413, "batch_too_large", "a batch holds at most 100 events");
-    AsyncRedis::Args streamKeys{keys::EventStream()};
-    AsyncRedis::Args args{call.player.id, kSeenSeconds, kStreamLength, std::to_string(call.NowSeconds())};
+    RedisClient::Args streamKeys{keys::EventStream()};
+    RedisClient::Args args{call.player.id, kSeenSeconds, kStreamLength, std::to_string(call.NowSeconds())};
     std::vector<std::string> seenIds;
     for (const auto& event : *events) {
         if (!event.is_object()) throw ApiError(422, "invalid_event", "each event is a JSON object");

@@ -1,9 +1,11 @@
 #include "server/Api.h"
 
-#include <iostream>
+#include <chrono>
 
 #include "server/Handlers.h"
+#include "server/RedisCluster.h"
 #include "server/Secrets.h"
+#include "server/VerifiedBoards.h"
 
 namespace fw::server {
 namespace {
@@ -22,7 +24,7 @@ struct Route {
     Awaitable<HttpResponse> (*handler)(ApiCall&);
     // A read-only call's Redis commands, sent with the session check; a read that the check then
     // refuses is only thrown away.
-    std::vector<AsyncRedis::Args> (*reads)(const ApiCall&) = nullptr;
+    std::vector<RedisClient::Args> (*reads)(const ApiCall&) = nullptr;
 };
 
 Awaitable<HttpResponse> Health(ApiCall& call) {
@@ -33,9 +35,18 @@ Awaitable<HttpResponse> Health(ApiCall& call) {
     co_return JsonResponse(200, {{"status", "ok"}});
 }
 
+// Answered by the server itself, without Redis, so it still tells what is wrong while Redis is.
+Awaitable<HttpResponse> MetricsText(ApiCall& call) {
+    HttpResponse response;
+    response.body = call.metrics->Render();
+    response.headers.emplace_back("Content-Type", "text/plain; version=0.0.4; charset=utf-8");
+    co_return response;
+}
+
 const std::vector<Route>& Routes() {
     static const std::vector<Route> routes = {
         {"GET", {"v1", "health"}, Access::Open, Health},
+        {"GET", {"metrics"}, Access::Open, MetricsText},
         {"POST", {"v1", "accounts"}, Access::Address, CreateAccount},
         {"POST", {"v1", "sessions"}, Access::Address, SignIn},
         {"DELETE", {"v1", "sessions", "current"}, Access::Player, SignOut},
@@ -49,6 +60,9 @@ const std::vector<Route>& Routes() {
         {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore},
         {"GET", {"v1", "boards", "*", "top"}, Access::Player, GetTop, TopReads},
         {"GET", {"v1", "boards", "*", "me"}, Access::Player, GetOwnRank, OwnRankReads},
+        {"GET", {"v1", "boards", "*", "posts", "*"}, Access::Player, GetPostVerdict},
+        {"POST", {"v1", "boards", "*", "posts", "*", "verdict"}, Access::Open, PostVerdict},  // the verifier key, checked there
+        {"GET", {"v1", "boards", "*", "replays", "*"}, Access::Player, GetReplay},
         {"GET", {"v1", "objects", "*", "*"}, Access::Open, GetDataObject},  // before sign-in; address-limited when not cached
         {"PUT", {"v1", "objects", "*", "*"}, Access::Admin, PutDataObject},
         {"POST", {"v1", "events"}, Access::Player, PostEvents},
@@ -133,8 +147,8 @@ SessionToken ReadToken(ApiCall& call) {
 }
 
 // The session and the rate limit in one round trip, with `reads` in the same one; answers those.
-Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& token, std::vector<AsyncRedis::Args> reads) {
-    std::vector<AsyncRedis::Args> commands{RedisConnection::EvalCommand(
+Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& token, std::vector<RedisClient::Args> reads) {
+    std::vector<RedisClient::Args> commands{RedisConnection::EvalCommand(
         kAuthorize, {keys::Session(token.playerId, Sha256Hex(token.secret)), keys::PlayerRate(token.playerId, RateWindow(call))},
         {std::to_string(call.settings.rateWindowSeconds * 2)})};
     // A session is only as good as its account: one that was removed signs nobody in. The account
@@ -160,25 +174,62 @@ void CheckAdmin(ApiCall& call) {
         throw ApiError(403, "forbidden", "the admin key is wrong");
 }
 
+std::string PatternText(const std::vector<std::string>& pattern) {
+    std::string text;
+    for (const auto& segment : pattern) text += "/" + segment;
+    return text;
+}
+
 }  // namespace
 
-Api::Api(ServerSettings settings, EventLoops& loops) : settings_(std::move(settings)) {
-    for (int i = 0; i < loops.Count(); ++i) redis_.push_back(std::make_unique<AsyncRedis>(loops.At(i), settings_.redis));
+Api::Api(ServerSettings settings, EventLoops& loops, Metrics& metrics) : settings_(std::move(settings)), metrics_(metrics) {
+    std::vector<std::pair<std::string, std::string>> labels;
+    for (const auto& route : Routes()) {
+        routeLabels_.push_back(PatternText(route.pattern));
+        labels.emplace_back(route.method, routeLabels_.back());
+    }
+    metrics_.SetRoutes(std::move(labels));
+    for (int i = 0; i < loops.Count(); ++i) {
+        if (settings_.redisCluster)
+            redis_.push_back(std::make_unique<RedisCluster>(loops.At(i), std::vector<RedisAddress>{settings_.redis}, settings_.redisTimeout, &metrics_));
+        else
+            redis_.push_back(std::make_unique<AsyncRedis>(loops.At(i), settings_.redis, settings_.redisTimeout, &metrics_));
+    }
 }
 
 Api::~Api() = default;
 
+void Api::Record(const HttpRequest& request, const Outcome& outcome, int status, std::chrono::steady_clock::time_point started) {
+    metrics_.CallEnded();
+    metrics_.Call(outcome.route, status, std::chrono::steady_clock::now() - started);
+    if (status < 400) return;
+    const bool matched = outcome.route != Metrics::kUnmatched;
+    LogCall({matched ? Routes()[outcome.route].method : "any", matched ? routeLabels_[outcome.route] : "unmatched", status,
+             outcome.code, outcome.failure, outcome.player, request.clientAddress});
+}
+
 Awaitable<HttpResponse> Api::Handle(HttpRequest request, int worker) {
+    const auto started = std::chrono::steady_clock::now();
+    metrics_.CallStarted();
+    Outcome outcome;
+    HttpResponse response = co_await Serve(request, worker, outcome);
+    Record(request, outcome, response.status, started);
+    co_return response;
+}
+
+Awaitable<HttpResponse> Api::Serve(const HttpRequest& request, int worker, Outcome& outcome) {
     const auto segments = SplitPath(request.path);
-    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}};
+    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}, &metrics_};
     try {
         const Route* found = nullptr;
         bool pathKnown = false;
-        for (const auto& route : Routes()) {
+        for (size_t i = 0; i < Routes().size(); ++i) {
+            const Route& route = Routes()[i];
             if (!Matches(route.pattern, segments)) continue;
             pathKnown = true;
             if (request.method == route.method) {
                 found = &route;
+                outcome.route = i;
                 break;
             }
         }
@@ -189,7 +240,8 @@ Awaitable<HttpResponse> Api::Handle(HttpRequest request, int worker) {
         case Access::Address: co_await CheckAddressRate(call); break;
         case Access::Player: {
             const SessionToken token = ReadToken(call);
-            std::vector<AsyncRedis::Args> reads;
+            outcome.player = token.playerId;
+            std::vector<RedisClient::Args> reads;
             std::optional<ApiError> badArgument;
             if (found->reads) {
                 try {
@@ -206,11 +258,16 @@ Awaitable<HttpResponse> Api::Handle(HttpRequest request, int worker) {
         }
         co_return co_await found->handler(call);
     } catch (const ApiError& error) {
+        outcome.code = error.Code();
+        outcome.failure = error.what();
         co_return ErrorResponse(error);
-    } catch (const RedisUnavailable&) {
+    } catch (const RedisUnavailable& error) {
+        outcome.code = "storage_unavailable";
+        outcome.failure = error.what();
         co_return ErrorResponse(ApiError(503, "storage_unavailable", "the server's storage is not answering; try again later"));
     } catch (const std::exception& error) {
-        std::cerr << "forkway-server: " << request.method << ' ' << request.path << " failed: " << error.what() << '\n';
+        outcome.code = "internal_error";
+        outcome.failure = error.what();
         co_return ErrorResponse(ApiError(500, "internal_error", "the server failed on this call"));
     }
 }

@@ -52,7 +52,7 @@ nlohmann::json ApiCall::Body() const {
     return body;
 }
 
-Awaitable<std::vector<RedisReply>> ApiCall::Read(std::vector<AsyncRedis::Args> commands) {
+Awaitable<std::vector<RedisReply>> ApiCall::Read(std::vector<RedisClient::Args> commands) {
     if (readAhead.size() == commands.size()) co_return std::move(readAhead);
     co_return co_await redis.Pipeline(std::move(commands));
 }

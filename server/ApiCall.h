@@ -13,6 +13,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "server/AsyncRedis.h"
+#include "server/Metrics.h"
 #include "server/ServerSettings.h"
 
 namespace fw::server {
@@ -43,14 +44,15 @@ struct Player {
 struct ApiCall {
     const HttpRequest& request;
     const std::vector<std::string>& segments;  // the path split at '/', "v1" first
-    AsyncRedis& redis;
+    RedisClient& redis;
     const ServerSettings& settings;
     Player player;                             // filled for calls that need a session
     std::vector<RedisReply> readAhead;         // answers to Reads, fetched with the session check
+    Metrics* metrics = nullptr;                // the server's counters
 
     // The answers to a read-only call's commands: the ones fetched in the same round trip as
     // the session check when the route asked for that, else fetched now.
-    Awaitable<std::vector<RedisReply>> Read(std::vector<AsyncRedis::Args> commands);
+    Awaitable<std::vector<RedisReply>> Read(std::vector<RedisClient::Args> commands);
 
     // The body as a JSON object; 400 when it is not one.
     nlohmann::json Body() const;

@@ -21,10 +21,15 @@ struct AsyncRedis::Batch {
     size_t remaining = 0;
     bool finished = false;
     std::function<void(std::exception_ptr, std::vector<RedisReply>)> done;
+    Metrics* metrics = nullptr;
 
     void Finish(asio::io_context& io, std::exception_ptr error) {
         if (finished) return;
         finished = true;
+        if (metrics) {
+            metrics->RedisRoundTrip();
+            if (error) metrics->RedisError();
+        }
         // Resumed from the loop, never from inside hiredis.
         asio::post(io, [done = std::move(done), error, replies = std::move(replies)]() mutable { done(error, std::move(replies)); });
     }
@@ -126,8 +131,8 @@ void OnReply(redisAsyncContext*, void* raw, void* data) {
 
 }  // namespace
 
-AsyncRedis::AsyncRedis(asio::io_context& io, RedisAddress address, std::chrono::milliseconds timeout)
-    : io_(io), address_(std::move(address)), timeout_(timeout), watchdog_(io) {}
+AsyncRedis::AsyncRedis(asio::io_context& io, RedisAddress address, std::chrono::milliseconds timeout, Metrics* metrics)
+    : io_(io), address_(std::move(address)), timeout_(timeout), metrics_(metrics), watchdog_(io) {}
 
 AsyncRedis::~AsyncRedis() { Drop(); }
 
@@ -166,11 +171,12 @@ AsyncRedis::Link* AsyncRedis::Connected() {
     return link_.get();
 }
 
-void AsyncRedis::Send(const std::vector<Args>& commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done) {
+void AsyncRedis::Send(const std::vector<Args>& commands, Done done) {
     auto batch = std::make_shared<Batch>();
     batch->replies.resize(commands.size());
     batch->remaining = commands.size();
     batch->done = std::move(done);
+    batch->metrics = metrics_;
     Link* link = Connected();
     if (!link) return batch->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis is not answering")));
     std::vector<const char*> argv;
@@ -226,35 +232,13 @@ void AsyncRedis::Watch() {
     });
 }
 
-asio::awaitable<std::vector<RedisReply>> AsyncRedis::Pipeline(std::vector<Args> commands) {
-    std::vector<RedisReply> replies = co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr, std::vector<RedisReply>)>(
+asio::awaitable<std::vector<RedisReply>> AsyncRedis::Exchange(std::vector<Args> commands) {
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr, std::vector<RedisReply>)>(
         [this, &commands](auto handler) {
             auto shared = std::make_shared<decltype(handler)>(std::move(handler));
             Send(commands, [shared](std::exception_ptr error, std::vector<RedisReply> replies) { (*shared)(error, std::move(replies)); });
         },
         asio::use_awaitable);
-    for (size_t i = 0; i < commands.size(); ++i) {
-        if (!detail::IsUnknownScript(replies[i], commands[i])) continue;
-        const auto source = detail::ScriptSource(commands[i][1]);
-        if (!source) continue;
-        Args whole = commands[i];
-        whole[0] = "EVAL";
-        whole[1] = *source;
-        std::vector<Args> again;
-        again.push_back(std::move(whole));
-        replies[i] = std::move((co_await Pipeline(std::move(again))).front());
-    }
-    co_return replies;
-}
-
-asio::awaitable<RedisReply> AsyncRedis::Command(Args args) {
-    std::vector<Args> commands;
-    commands.push_back(std::move(args));
-    co_return std::move((co_await Pipeline(std::move(commands))).front());
-}
-
-asio::awaitable<RedisReply> AsyncRedis::Eval(const RedisScript& script, Args keys, Args args) {
-    co_return co_await Command(RedisConnection::EvalCommand(script, keys, args));
 }
 
 }  // namespace fw::server

@@ -18,27 +18,27 @@
 #include <memory>
 #include <vector>
 
+#include "server/Metrics.h"
+#include "server/RedisClient.h"
 #include "server/RedisConnection.h"
 
 struct redisAsyncContext;
 
 namespace fw::server {
 
-class AsyncRedis {
+class AsyncRedis : public RedisClient {
 public:
-    using Args = RedisConnection::Args;
 
     AsyncRedis(boost::asio::io_context& io, RedisAddress address,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(500));
-    ~AsyncRedis();
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(500), Metrics* metrics = nullptr);
+    ~AsyncRedis() override;
     AsyncRedis(const AsyncRedis&) = delete;
     AsyncRedis& operator=(const AsyncRedis&) = delete;
 
-    // Sends every command at once and answers all replies; throws RedisUnavailable when Redis
-    // cannot be reached or does not answer in time. A script Redis did not know is sent whole.
-    boost::asio::awaitable<std::vector<RedisReply>> Pipeline(std::vector<Args> commands);
-    boost::asio::awaitable<RedisReply> Command(Args args);
-    boost::asio::awaitable<RedisReply> Eval(const RedisScript& script, Args keys, Args args);  // keys and args by value: the call starts when awaited
+    // Sends every command at once; `done` gets all replies, or RedisUnavailable when Redis cannot
+    // be reached or does not answer in time. Called back from the loop, never from inside hiredis.
+    using Done = std::function<void(std::exception_ptr, std::vector<RedisReply>)>;
+    void Send(const std::vector<Args>& commands, Done done);
 
     struct Batch;
     struct Link;
@@ -47,6 +47,7 @@ private:
     boost::asio::io_context& io_;
     RedisAddress address_;
     std::chrono::milliseconds timeout_;
+    Metrics* metrics_;            // counts round trips and failures; may be null
     std::shared_ptr<Link> link_;  // the open connection, or null
     std::chrono::steady_clock::time_point retryAfter_{};
     // The batches sent and not yet known to be answered, oldest first, and the one timer that
@@ -60,7 +61,7 @@ private:
     boost::asio::steady_timer watchdog_;
     bool watching_ = false;
 
-    void Send(const std::vector<Args>& commands, std::function<void(std::exception_ptr, std::vector<RedisReply>)> done);
+    boost::asio::awaitable<std::vector<RedisReply>> Exchange(std::vector<Args> commands) override;
     static bool Settled(const Waiting& waiting);
     void Watch();  // arms the timer for the oldest batch still waiting
     Link* Connected();  // null while Redis cannot be reached

@@ -45,4 +45,45 @@ std::optional<std::string> RefuseValue(const BoardRule& board, double value) {
     return std::nullopt;
 }
 
+// A board's member is its player's id behind a 15-digit order text: equal values rank by that
+// text, so it is the order in which players reached their best (first reached first). The
+// members hash maps each player to their current member. A member without the order text is a
+// row posted before ties were ordered; it keeps its place until its player improves on it.
+// Lua numbers are doubles: 15 digits stay exact. A new best takes the next order text, counting
+// down on a board read highest first, since equal values are then read in reverse.
+const char* const kBoardMemberLua = R"lua(
+local function current(board, members, player)
+  local member = redis.call('HGET', members, player)
+  if member then return member end
+  if redis.call('ZSCORE', board, player) then return player end
+  return nil
+end
+local function playerOf(member)
+  local colon = string.find(member, ':', 1, true)
+  if colon then return string.sub(member, colon + 1) end
+  return member
+end
+local function keepBest(board, names, members, order, player, valueText, nickname, lower)
+  local member = redis.call('HGET', members, player)
+  local best = redis.call('ZSCORE', board, member or player)
+  if best and not member then member = player end
+  local value = tonumber(valueText)
+  local old = best and tonumber(best)
+  local improved = 0
+  if not old or (lower and value < old) or (not lower and value > old) then
+    local n = redis.call('INCR', order)
+    if not lower then n = 999999999999999 - n end
+    local fresh = string.format('%015d', n) .. ':' .. player
+    if member then redis.call('ZREM', board, member) end
+    redis.call('ZADD', board, valueText, fresh)
+    redis.call('HSET', members, player, fresh)
+    member = fresh
+    best = valueText
+    improved = 1
+  end
+  redis.call('HSET', names, player, nickname)
+  return improved, best, member
+end
+)lua";
+
 }  // namespace fw::server

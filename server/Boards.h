@@ -22,4 +22,12 @@ std::span<const BoardRule> AllBoards();
 // Why `value` cannot go on `board`, or nothing when it can.
 std::optional<std::string> RefuseValue(const BoardRule& board, double value);
 
+// Lua functions every script that reads or writes a board's rows starts with: a row's member is
+// the player's id behind an order text, so equal values rank first reached first.
+//   current(board, members, player) → the player's member, or nil
+//   playerOf(member)                → the player's id
+//   keepBest(board, names, members, order, player, value, nickname, lower)
+//                                   → improved (0/1), best value text, the player's member
+extern const char* const kBoardMemberLua;
+
 }  // namespace fw::server

@@ -67,13 +67,13 @@ Awaitable<nlohmann::json> ComplianceState(ApiCall& call) {
 }
 
 // The body of a compliance write: the fields to store, in HSET order; throws the refusal.
-AsyncRedis::Args ComplianceFields(const nlohmann::json& body, long long nowSeconds) {
+RedisClient::Args ComplianceFields(const nlohmann::json& body, long long nowSeconds) {
     for (const auto& [field, value] : body.items())
         if (field != "verified" && field != "birth_year" && field != "birth_month")
             throw ApiError(400, "unknown_field", "only \"verified\", \"birth_year\" and \"birth_month\" are kept, not \"" + field + "\"");
     const auto verified = body.find("verified");
     if (verified == body.end() || !verified->is_boolean()) throw ApiError(400, "invalid_field", "\"verified\" must be true or false");
-    AsyncRedis::Args fields{verified->get<bool>() ? "1" : "0"};
+    RedisClient::Args fields{verified->get<bool>() ? "1" : "0"};
     const bool hasYear = body.contains("birth_year"), hasMonth = body.contains("birth_month");
     if (hasYear != hasMonth) throw ApiError(400, "invalid_field", "the birth year and month come together");
     if (!hasYear) return fields;
@@ -109,8 +109,8 @@ return 'stored'
 )lua");
 
 Awaitable<HttpResponse> StoreCompliance(ApiCall& call, bool admin) {
-    const AsyncRedis::Args fields = ComplianceFields(call.Body(), call.NowSeconds());
-    AsyncRedis::Args args = fields;
+    const RedisClient::Args fields = ComplianceFields(call.Body(), call.NowSeconds());
+    RedisClient::Args args = fields;
     if (args.size() == 1) args.insert(args.end(), {"", ""});
     args.push_back(admin ? "1" : "0");
     auto redisCall = call.redis.Eval(kStoreCompliance, {keys::Compliance(call.player.id)}, std::move(args));

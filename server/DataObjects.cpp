@@ -81,7 +81,7 @@ Awaitable<HttpResponse> PutDataObject(ApiCall& call) {
     if (fields == body.end() || !fields->is_object() || fields->empty())
         throw ApiError(400, "invalid_field", "\"fields\" must be an object of text fields");
     const std::string key = keys::DataObject(call.segments[2], call.segments[3]);
-    AsyncRedis::Args command{"HSET", key};
+    RedisClient::Args command{"HSET", key};
     for (const auto& [name, value] : fields->items()) {
         if (!IsPlainName(name, kNameMax) || !value.is_string() || value.get<std::string>().size() > kFieldTextMax)
             throw ApiError(422, "invalid_value", "each field is a plain name with a text of at most 8 KiB");

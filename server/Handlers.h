@@ -25,10 +25,10 @@ Awaitable<HttpResponse> PostScore(ApiCall& call);       // POST   /v1/boards/{bo
 Awaitable<HttpResponse> GetTop(ApiCall& call);          // GET    /v1/boards/{board}/top?limit=N
 Awaitable<HttpResponse> GetOwnRank(ApiCall& call);      // GET    /v1/boards/{board}/me
 // What the two read: asked with the session check, in one round trip. Throw the call's refusal.
-std::vector<AsyncRedis::Args> TopReads(const ApiCall& call);
-std::vector<AsyncRedis::Args> OwnRankReads(const ApiCall& call);
+std::vector<RedisClient::Args> TopReads(const ApiCall& call);
+std::vector<RedisClient::Args> OwnRankReads(const ApiCall& call);
 // The commands that take a player's rows off every board, one per board (each on its board's node).
-std::vector<AsyncRedis::Args> BoardRemovals(const std::string& playerId);
+std::vector<RedisClient::Args> BoardRemovals(const std::string& playerId);
 
 // Data objects (the notice)
 Awaitable<HttpResponse> GetDataObject(ApiCall& call);   // GET    /v1/objects/{class}/{id}   (no session needed)
@@ -52,6 +52,10 @@ std::string Board(const std::string& board);
 std::string BoardNames(const std::string& board);
 std::string BoardMembers(const std::string& board);  // player id → the player's member of the board
 std::string BoardOrder(const std::string& board);    // the counter behind the members' order texts
+std::string BoardReplays(const std::string& board);   // player → the replay of the verified best (top 100 only)
+std::string BoardVerified(const std::string& board);  // player → the value a verifier admitted
+std::string BoardVerdict(const std::string& board, const std::string& post);  // a top post's state and replay
+std::string VerifyStream();                           // posts waiting for a verifier
 std::string DataObject(const std::string& className, const std::string& id);
 std::string EventStream();
 std::string EventSeen(const std::string& playerId, const std::string& eventId);

@@ -14,6 +14,7 @@
 
 #include "server/EventLoops.h"
 #include "server/HttpTypes.h"
+#include "server/Metrics.h"
 
 namespace fw::server {
 
@@ -22,12 +23,14 @@ public:
     using Handler = std::function<boost::asio::awaitable<HttpResponse>(HttpRequest, int worker)>;
 
     // Binds at once (port 0 picks a free one; Port() tells which); throws when it cannot.
-    HttpServer(EventLoops& loops, const std::string& host, int port, size_t bodyLimit, Handler handler);
+    HttpServer(EventLoops& loops, Metrics& metrics, const std::string& host, int port, size_t bodyLimit, Handler handler);
     ~HttpServer();
 
     int Port() const;
     int Threads() const;
     void Run();   // serves until Stop() or SIGINT/SIGTERM
+    // Drains: no new connections, idle ones closed, calls in flight answered (and their
+    // connections closed); Run() returns once all are done, or 4.5 s later at the latest.
     void Stop();
 
 private:

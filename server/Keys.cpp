@@ -27,6 +27,10 @@ std::string Board(const std::string& board) { return "board:{" + board + "}"; }
 std::string BoardNames(const std::string& board) { return "board:{" + board + "}:names"; }
 std::string BoardMembers(const std::string& board) { return "board:{" + board + "}:members"; }
 std::string BoardOrder(const std::string& board) { return "board:{" + board + "}:order"; }
+std::string BoardReplays(const std::string& board) { return "board:{" + board + "}:replays"; }
+std::string BoardVerified(const std::string& board) { return "board:{" + board + "}:verified"; }
+std::string BoardVerdict(const std::string& board, const std::string& post) { return "board:{" + board + "}:post:" + post; }
+std::string VerifyStream() { return "{verify}:stream"; }
 std::string DataObject(const std::string& className, const std::string& id) { return "object:" + className + ":" + id; }
 std::string EventStream() { return "{events}:stream"; }
 std::string EventSeen(const std::string& playerId, const std::string& eventId) { return "{events}:seen:" + playerId + ":" + eventId; }

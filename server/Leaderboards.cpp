@@ -3,9 +3,11 @@
 // values rank by who reached them first.
 #include <charconv>
 #include <cstdio>
+#include <unordered_map>
 
 #include "server/Boards.h"
 #include "server/Handlers.h"
+#include "server/VerifiedBoards.h"
 
 namespace fw::server {
 namespace {
@@ -13,74 +15,35 @@ namespace {
 constexpr int kTopDefault = 20;
 constexpr int kTopMax = 100;
 
-// A board's member is its player's id behind a 15-digit order text: equal values rank by that
-// text, so it is the order in which players reached their best (first reached first). The
-// members hash maps each player to their current member. A member without the order text is a
-// row posted before ties were ordered; it keeps its place until its player improves on it.
-// Lua numbers are doubles: 15 digits stay exact.
-const char* const kMemberLua = R"lua(
-local function current(board, members, player)
-  local member = redis.call('HGET', members, player)
-  if member then return member end
-  if redis.call('ZSCORE', board, player) then return player end
-  return nil
-end
-local function playerOf(member)
-  local colon = string.find(member, ':', 1, true)
-  if colon then return string.sub(member, colon + 1) end
-  return member
-end
-)lua";
 
 // KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members, KEYS[4] its order counter;
 // ARGV the player, the value, the nickname, "1" when lower is better. Keeps the player's best in
-// one step and answers {improved, best, 0-based rank}. A new best takes the next order text
-// (counting down on a board read highest first, since equal values are then read in reverse).
-const RedisScript kPost(std::string(kMemberLua) + R"lua(
+// one step and answers {improved, best, 0-based rank}.
+const RedisScript kPost(std::string(kBoardMemberLua) + R"lua(
 local lower = ARGV[4] == '1'
-local member = redis.call('HGET', KEYS[3], ARGV[1])
-local best = redis.call('ZSCORE', KEYS[1], member or ARGV[1])
-if best and not member then member = ARGV[1] end
-local value = tonumber(ARGV[2])
-local old = best and tonumber(best)
-local improved = 0
-if not old or (lower and value < old) or (not lower and value > old) then
-  local order = redis.call('INCR', KEYS[4])
-  if not lower then order = 999999999999999 - order end
-  local fresh = string.format('%015d', order) .. ':' .. ARGV[1]
-  if member then redis.call('ZREM', KEYS[1], member) end
-  redis.call('ZADD', KEYS[1], ARGV[2], fresh)
-  redis.call('HSET', KEYS[3], ARGV[1], fresh)
-  member = fresh
-  best = ARGV[2]
-  improved = 1
-end
-redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+local improved, best, member = keepBest(KEYS[1], KEYS[2], KEYS[3], KEYS[4], ARGV[1], ARGV[2], ARGV[3], lower)
 local rank
 if lower then rank = redis.call('ZRANK', KEYS[1], member) else rank = redis.call('ZREVRANK', KEYS[1], member) end
 return {improved, best, rank}
 )lua");
 
-// KEYS[1] the board, KEYS[2] its nicknames; ARGV the range command and the last index.
-// Answers id, value and nickname for each row, best first.
-const RedisScript kTop(std::string(kMemberLua) + R"lua(
-local range = redis.call(ARGV[1], KEYS[1], 0, ARGV[2], 'WITHSCORES')
-if #range == 0 then return {} end
-local ids = {}
-for i = 1, #range, 2 do ids[#ids + 1] = playerOf(range[i]) end
-local names = redis.call('HMGET', KEYS[2], unpack(ids))
-local rows = {}
-for i = 1, #ids do
-  rows[#rows + 1] = ids[i]
-  rows[#rows + 1] = range[2 * i]
-  rows[#rows + 1] = names[i] or ''
-end
-return rows
-)lua");
+// A player's nickname never changes (accounts have no rename), so each loop remembers the ones
+// its top lists showed: a top list is then one plain range read, sent with the session check,
+// and the nickname hash is asked only for players the loop has not shown yet. Bounded: when
+// full it starts again, which costs one extra read per name.
+constexpr size_t kNicknamesRemembered = 200000;
+thread_local std::unordered_map<std::string, std::string> shownNicknames;
+
+// The player of a board member: the id after the order text, or the whole member for a row
+// posted before ties were ordered (playerOf of kBoardMemberLua).
+std::string PlayerOf(const std::string& member) {
+    const auto colon = member.find(':');
+    return colon == std::string::npos ? member : member.substr(colon + 1);
+}
 
 // KEYS[1] the board, KEYS[2] its members; ARGV the player, "1" when lower is better.
 // Answers {0-based rank, value}, or nothing when the player has no row.
-const RedisScript kOwnRank(std::string(kMemberLua) + R"lua(
+const RedisScript kOwnRank(std::string(kBoardMemberLua) + R"lua(
 local member = current(KEYS[1], KEYS[2], ARGV[1])
 if not member then return {} end
 local rank
@@ -90,7 +53,7 @@ return {rank, redis.call('ZSCORE', KEYS[1], member)}
 
 // KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members; ARGV the player. Takes the
 // player's row off the board; answers 1 when there was one.
-const RedisScript kRemove(std::string(kMemberLua) + R"lua(
+const RedisScript kRemove(std::string(kBoardMemberLua) + R"lua(
 local member = current(KEYS[1], KEYS[3], ARGV[1])
 redis.call('HDEL', KEYS[2], ARGV[1])
 redis.call('HDEL', KEYS[3], ARGV[1])
@@ -131,18 +94,25 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     if (it == body.end() || !it->is_number()) throw ApiError(400, "invalid_field", "\"value\" must be a number");
     const double value = it->get<double>();
     if (auto reason = RefuseValue(board, value)) throw ApiError(422, "invalid_value", *reason);
-    auto redisCall1 = call.redis.Eval(
+    if (auto pending = co_await VerifyFirst(call, board, value, body)) co_return std::move(*pending);
+    std::vector<RedisClient::Args> commands{RedisConnection::EvalCommand(
         kPost, {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardMembers(board.name), keys::BoardOrder(board.name)},
-        {call.player.id, ScoreText(value), call.player.nickname, board.lowerIsBetter ? "1" : "0"});
-    const RedisReply reply = co_await std::move(redisCall1);
+        {call.player.id, ScoreText(value), call.player.nickname, board.lowerIsBetter ? "1" : "0"})};
+    const int replicas = call.settings.waitReplicas;
+    if (replicas > 0) commands.push_back({"WAIT", std::to_string(replicas), std::to_string(call.settings.waitTimeoutMs)});
+    const auto replies = co_await call.redis.Pipeline(std::move(commands));
+    const RedisReply& reply = replies.front();
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 3) throw RedisUnavailable("Redis refused the post: " + reply.text);
+    // Stored on the master but on too few replicas: a failover now could lose it, so the game is
+    // told to send it again (it keeps the post in its outbox on a 503; a repeat changes nothing).
+    if (replicas > 0 && replies[1].integer < replicas) throw RedisUnavailable("the post reached too few replicas in time");
     co_return JsonResponse(200, {{"board", board.name},
                               {"value", ParseScore(reply.elements[1].text)},
                               {"improved", reply.elements[0].integer == 1},
                               {"rank", RankOf(reply.elements[2])}});
 }
 
-std::vector<AsyncRedis::Args> TopReads(const ApiCall& call) {
+std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     int limit = kTopDefault;
     if (auto it = call.request.query.find("limit"); it != call.request.query.end()) {
@@ -151,29 +121,46 @@ std::vector<AsyncRedis::Args> TopReads(const ApiCall& call) {
         if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > kTopMax)
             throw ApiError(400, "invalid_limit", "limit must be a whole number from 1 to 100");
     }
-    return {RedisConnection::EvalCommand(kTop, {keys::Board(board.name), keys::BoardNames(board.name)},
-                                         {board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", std::to_string(limit - 1)})};
+    return {{board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", keys::Board(board.name), "0", std::to_string(limit - 1), "WITHSCORES"}};
 }
 
 Awaitable<HttpResponse> GetTop(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    RedisReply rows = std::move((co_await call.Read(TopReads(call))).front());
-    if (rows.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + rows.text);
+    RedisReply range = std::move((co_await call.Read(TopReads(call))).front());
+    if (range.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + range.text);
+    const size_t rows = range.elements.size() / 2;
+    std::vector<std::string> players;
+    players.reserve(rows);
+    RedisClient::Args unknown{"HMGET", keys::BoardNames(board.name)};
+    for (size_t i = 0; i < rows; ++i) {
+        players.push_back(PlayerOf(range.elements[2 * i].text));
+        if (!shownNicknames.contains(players.back())) unknown.push_back(players.back());
+    }
+    if (unknown.size() > 2) {
+        const RedisReply names = co_await call.redis.Command(unknown);
+        if (names.kind != RedisReply::Kind::Array || names.elements.size() != unknown.size() - 2)
+            throw RedisUnavailable("Redis refused the nicknames: " + names.text);
+        if (shownNicknames.size() + names.elements.size() > kNicknamesRemembered) shownNicknames.clear();
+        for (size_t i = 0; i < names.elements.size(); ++i)
+            if (names.elements[i].kind == RedisReply::Kind::String) shownNicknames.emplace(unknown[i + 2], names.elements[i].text);
+    }
     nlohmann::json answer = {{"board", board.name}, {"entries", nlohmann::json::array()}};
     auto& entries = answer["entries"].get_ref<nlohmann::json::array_t&>();
-    entries.reserve(rows.elements.size() / 3);
+    entries.reserve(rows);
     // Each row is built in place and its texts moved in: the list is the biggest answer served.
-    for (size_t i = 0; i + 2 < rows.elements.size(); i += 3) {
+    for (size_t i = 0; i < rows; ++i) {
         auto& entry = entries.emplace_back(nlohmann::json::value_t::object);
-        entry["rank"] = i / 3 + 1;
-        entry["player_id"] = std::move(rows.elements[i].text);
-        entry["nickname"] = std::move(rows.elements[i + 2].text);
-        entry["value"] = ParseScore(rows.elements[i + 1].text);
+        const auto name = shownNicknames.find(players[i]);
+        entry["rank"] = i + 1;
+        entry["nickname"] = name == shownNicknames.end() ? std::string() : name->second;
+        entry["player_id"] = std::move(players[i]);
+        entry["value"] = ParseScore(range.elements[2 * i + 1].text);
     }
+    co_await MarkVerified(call, board.name, answer["entries"]);
     co_return JsonResponse(200, answer);
 }
 
-std::vector<AsyncRedis::Args> OwnRankReads(const ApiCall& call) {
+std::vector<RedisClient::Args> OwnRankReads(const ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     return {RedisConnection::EvalCommand(kOwnRank, {keys::Board(board.name), keys::BoardMembers(board.name)},
                                          {call.player.id, board.lowerIsBetter ? "1" : "0"})};
@@ -191,8 +178,8 @@ Awaitable<HttpResponse> GetOwnRank(ApiCall& call) {
     co_return JsonResponse(200, {{"board", board.name}, {"rank", rank}, {"value", value}});
 }
 
-std::vector<AsyncRedis::Args> BoardRemovals(const std::string& playerId) {
-    std::vector<AsyncRedis::Args> commands;
+std::vector<RedisClient::Args> BoardRemovals(const std::string& playerId) {
+    std::vector<RedisClient::Args> commands;
     for (const BoardRule& board : AllBoards())
         commands.push_back(RedisConnection::EvalCommand(
             kRemove, {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardMembers(board.name)}, {playerId}));

@@ -83,6 +83,16 @@ bool detail::IsUnknownScript(const RedisReply& reply, const std::vector<std::str
     return reply.IsError() && reply.text.rfind("NOSCRIPT", 0) == 0 && !command.empty() && command[0] == "EVALSHA";
 }
 
+std::optional<std::vector<std::string>> detail::WholeScript(const RedisReply& reply, const std::vector<std::string>& command) {
+    if (!IsUnknownScript(reply, command) || command.size() < 2) return std::nullopt;
+    const auto source = ScriptSource(command[1]);
+    if (!source) return std::nullopt;
+    std::vector<std::string> whole = command;
+    whole[0] = "EVAL";
+    whole[1] = *source;
+    return whole;
+}
+
 RedisAddress RedisAddress::Parse(std::string_view url) {
     constexpr std::string_view scheme = "redis://";
     if (url.substr(0, scheme.size()) != scheme)
@@ -156,15 +166,8 @@ std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<Args>& comma
         replies.push_back(detail::ConvertReply(static_cast<redisReply*>(raw)));
         freeReplyObject(raw);
     }
-    for (size_t i = 0; i < commands.size(); ++i) {
-        if (!detail::IsUnknownScript(replies[i], commands[i])) continue;
-        const auto source = detail::ScriptSource(commands[i][1]);
-        if (!source) continue;
-        Args whole = commands[i];
-        whole[0] = "EVAL";
-        whole[1] = *source;
-        replies[i] = Command(whole);
-    }
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (auto whole = detail::WholeScript(replies[i], commands[i])) replies[i] = Command(*whole);
     return replies;
 }
 

@@ -54,6 +54,8 @@ namespace detail {
 RedisReply ConvertReply(const redisReply* reply);
 std::optional<std::string> ScriptSource(const std::string& sha1);  // of a script made in this process
 bool IsUnknownScript(const RedisReply& reply, const std::vector<std::string>& command);  // NOSCRIPT to an EVALSHA
+// The EVAL to send instead when `reply` is NOSCRIPT to an EVALSHA of a script made in this process.
+std::optional<std::vector<std::string>> WholeScript(const RedisReply& reply, const std::vector<std::string>& command);
 }  // namespace detail
 
 // A blocking connection, for tools and tests that check what the server stored.

@@ -43,7 +43,16 @@ int main(int argc, char** argv) {
     app.add_option("--address-rate", settings.addressRequestsPerWindow, "account creations, sign-ins and uncached notice reads per client address per window")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--sign-in-rate", settings.signInsPerWindow, "sign-ins per account per window")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--utc-offset-minutes", settings.utcOffsetMinutes, "where the play-time day begins, minutes east of UTC")->capture_default_str()->check(CLI::Range(-14 * 60, 14 * 60));
+    app.add_option("--verified-top", settings.verifiedTop, "places at the top of each run board that only verifier-replayed runs may hold (0: none)")->capture_default_str()->check(CLI::Range(0, 100));
+    app.add_flag("--redis-cluster", settings.redisCluster, "--redis is one node of a Redis Cluster: the others are found from it");
+    int waitReplicas = -1;
+    app.add_option("--wait-replicas", waitReplicas, "answer a score post once this many replicas have it (default: 1 with --redis-cluster, else 0)")->check(CLI::Range(0, 16));
+    app.add_option("--wait-timeout-ms", settings.waitTimeoutMs, "how long a post waits for its replicas before it is answered 503")->capture_default_str()->check(CLI::Range(1, 10000));
+    long long redisTimeoutMs = settings.redisTimeout.count();
+    app.add_option("--redis-timeout-ms", redisTimeoutMs, "a Redis answer later than this fails the call 503")->capture_default_str()->check(CLI::Range(10LL, 60000LL));
     CLI11_PARSE(app, argc, argv);
+    settings.redisTimeout = std::chrono::milliseconds(redisTimeoutMs);
+    settings.waitReplicas = waitReplicas >= 0 ? waitReplicas : settings.redisCluster ? 1 : 0;
 
     try {
         settings.redis = fw::server::RedisAddress::Parse(redisUrl);
@@ -56,15 +65,19 @@ int main(int argc, char** argv) {
     // The admin key guards writing data objects (the notice). It comes from the environment, so it
     // never shows in a process list; only its digest is kept.
     if (const char* key = std::getenv("FORKWAY_SERVER_ADMIN_KEY"); key && *key) settings.adminKeyHash = fw::server::Sha256Hex(key);
+    // Verifiers report their verdicts with this key, from the environment for the same reason.
+    if (const char* key = std::getenv("FORKWAY_VERIFIER_KEY"); key && *key) settings.verifierKeyHash = fw::server::Sha256Hex(key);
     if (settings.threads <= 0) settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     try {
+        fw::server::Metrics metrics;  // before the loops: a connection cut off at shutdown counts itself closed
         fw::server::EventLoops loops(settings.threads);
-        fw::server::Api api(settings, loops);
-        fw::server::HttpServer server(loops, settings.listenHost, settings.listenPort, settings.bodyLimit,
+        fw::server::Api api(settings, loops, metrics);
+        fw::server::HttpServer server(loops, metrics, settings.listenHost, settings.listenPort, settings.bodyLimit,
                                       [&api](fw::server::HttpRequest request, int worker) { return api.Handle(std::move(request), worker); });
         std::cout << "forkway-server listening on " << settings.listenHost << ':' << server.Port() << " with "
-                  << settings.threads << " threads, Redis at " << settings.redis.host << ':' << settings.redis.port << std::endl;
+                  << settings.threads << " threads, Redis " << (settings.redisCluster ? "Cluster seed " : "at ") << settings.redis.host << ':'
+                  << settings.redis.port << std::endl;
         server.Run();
         std::cout << "forkway-server stopped" << std::endl;
     } catch (const std::exception& error) {

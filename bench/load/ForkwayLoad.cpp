@@ -9,6 +9,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -32,21 +33,28 @@ namespace {
 
 struct Options {
     std::string host = "127.0.0.1";
-    std::string port = "8080";
+    std::string port = "8080";  // or several, "8080,8081": connection c goes to the (c mod n)-th
     int players = 1000;
     int connections = 1000;
     int seconds = 10;
     int threads = 2;
     int postPercent = 30;
     double rate = 0;  // requests per second over all connections; 0: as fast as answered
+    std::string only;      // "top" or "me": that read alone instead of the mix
+    long requests = 0;     // stop after this many answers (0: run for --seconds)
+    bool seedPosts = false;  // each player posts one score right after signing up, so it has a rank
 };
+
+std::atomic<long> answered{0};
 
 std::vector<std::string> SignUp(const Options& options) {
     std::vector<std::string> tokens(static_cast<size_t>(options.players));
     std::atomic<int> next{0};
     std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> failures(8);  // told after the join, not by a thread that terminates
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
+          try {
             asio::io_context io;
             tcp::resolver resolver(io);
             beast::tcp_stream stream(io);
@@ -63,10 +71,25 @@ std::vector<std::string> SignUp(const Options& options) {
                 http::read(stream, buffer, response);
                 if (response.result_int() != 201) throw std::runtime_error("sign-up refused: " + response.body());
                 tokens[static_cast<size_t>(i)] = nlohmann::json::parse(response.body())["token"];
+                if (!options.seedPosts) continue;
+                http::request<http::string_body> post(http::verb::post, "/v1/boards/Score/scores", 11);
+                post.set(http::field::host, options.host);
+                post.set(http::field::authorization, "Bearer " + tokens[static_cast<size_t>(i)]);
+                post.set(http::field::content_type, "application/json");
+                post.body() = "{\"value\":" + std::to_string((i * 7919) % 1000000 + 1) + "}";
+                post.prepare_payload();
+                http::write(stream, post);
+                http::response<http::string_body> posted;
+                http::read(stream, buffer, posted);
+                if (posted.result_int() != 200) throw std::runtime_error("seed post refused: " + posted.body());
             }
-            (void)t;
+          } catch (...) {
+            failures[static_cast<size_t>(t)] = std::current_exception();
+          }
         });
     for (auto& thread : threads) thread.join();
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     return tokens;
 }
 
@@ -143,7 +166,10 @@ private:
         request_.version(11);
         request_.set(http::field::host, options_.host);
         request_.set(http::field::authorization, "Bearer " + token_);
-        if (roll < options_.postPercent) {
+        if (!options_.only.empty()) {
+            request_.method(http::verb::get);
+            request_.target(options_.only == "top" ? "/v1/boards/Score/top" : "/v1/boards/Score/me");
+        } else if (roll < options_.postPercent) {
             request_.method(http::verb::post);
             request_.target("/v1/boards/Score/scores");
             request_.set(http::field::content_type, "application/json");
@@ -163,6 +189,7 @@ private:
                 const auto micros = std::chrono::duration<float, std::micro>(Clock::now() - self->sent_).count();
                 self->tally_.latenciesMicros.push_back(micros);
                 self->Count(self->response_.result_int());
+                if (self->options_.requests > 0 && ++answered >= self->options_.requests) return;
                 self->Next();
             });
         });
@@ -178,21 +205,26 @@ float Percentile(std::vector<float>& sorted, double share) {
 
 int main(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i], value = argv[i + 1];
-        if (name == "--host") options.host = value;
-        else if (name == "--port") options.port = value;
-        else if (name == "--players") options.players = std::stoi(value);
-        else if (name == "--connections") options.connections = std::stoi(value);
-        else if (name == "--seconds") options.seconds = std::stoi(value);
-        else if (name == "--threads") options.threads = std::stoi(value);
-        else if (name == "--post-percent") options.postPercent = std::stoi(value);
-        else if (name == "--rate") options.rate = std::stod(value);
-        else {
-            std::cerr << "forkway_load: unknown option " << name << "\n";
-            return 2;
-        }
+    CLI::App app{"forkway_load: simulated players against a running forkway-server on loopback"};
+    app.add_option("--host", options.host, "the server's address")->capture_default_str();
+    app.add_option("--port", options.port, "the server's port, or several separated by commas (the connections spread over them)")->capture_default_str();
+    app.add_option("--players", options.players, "accounts signed up before the run")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--connections", options.connections, "connections kept busy, each playing one of the players")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--seconds", options.seconds, "length of the run")->capture_default_str()->check(CLI::Range(1, 3600));
+    app.add_option("--threads", options.threads, "client threads")->capture_default_str()->check(CLI::Range(1, 64));
+    app.add_option("--post-percent", options.postPercent, "share of score posts; the rest split evenly between top 20 and own rank")->capture_default_str()->check(CLI::Range(0, 100));
+    app.add_option("--rate", options.rate, "requests per second over all connections (open loop); 0: as fast as answered")->capture_default_str()->check(CLI::NonNegativeNumber);
+    app.add_option("--only", options.only, "send this read alone instead of the mix")->check(CLI::IsMember({"top", "me"}));
+    app.add_option("--requests", options.requests, "stop after this many answers (0: run for --seconds)")->check(CLI::NonNegativeNumber);
+    app.add_flag("--seed-posts", options.seedPosts, "each player posts one score after signing up, so own-rank reads find it");
+    CLI11_PARSE(app, argc, argv);
+    std::vector<std::string> ports;
+    for (size_t start = 0; start <= options.port.size();) {
+        const size_t comma = std::min(options.port.find(',', start), options.port.size());
+        ports.push_back(options.port.substr(start, comma - start));
+        start = comma + 1;
     }
+    options.port = ports.front();  // sign-up goes to the first
     try {
         const auto tokens = SignUp(options);
         std::atomic<bool> stop{false};
@@ -204,9 +236,10 @@ int main(int argc, char** argv) {
         for (int c = 0; c < options.connections; ++c) {
             const size_t t = static_cast<size_t>(c % options.threads);
             tcp::resolver resolver(*contexts[t]);
+            const std::string& port = ports[static_cast<size_t>(c) % ports.size()];
             players.push_back(std::make_shared<Player>(*contexts[t], options, tokens[static_cast<size_t>(c % options.players)],
                                                        static_cast<unsigned>(c), stop, tallies[t]));
-            players.back()->Connect(resolver.resolve(options.host, options.port), connected);
+            players.back()->Connect(resolver.resolve(options.host, port), connected);
         }
         std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
         for (auto& context : contexts) busy.push_back(asio::make_work_guard(*context));
@@ -215,7 +248,8 @@ int main(int argc, char** argv) {
         while (connected < options.connections) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (auto& player : players) player->Begin();
         const auto begin = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+        while (Clock::now() - begin < std::chrono::seconds(options.seconds) && (options.requests == 0 || answered < options.requests))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         stop = true;
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         for (auto& context : contexts) context->stop();
@@ -230,8 +264,9 @@ int main(int argc, char** argv) {
             for (auto [status, count] : tally.statuses) statuses[status] += count;
         }
         std::sort(all.begin(), all.end());
-        std::printf("forkway-server: %d connections, %d players, %d%% posts, pace %s, %.1f s: %.0f requests/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                    options.connections, options.players, options.postPercent,
+        const std::string mix = options.only.empty() ? std::to_string(options.postPercent) + "% posts" : "only " + options.only;
+        std::printf("forkway-server: %d connections, %d players, %s, pace %s, %.1f s: %.0f requests/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                    options.connections, options.players, mix.c_str(),
                     options.rate > 0 ? (std::to_string(static_cast<long>(options.rate)) + "/s").c_str() : "none", elapsed, static_cast<double>(all.size()) / elapsed,
                     Percentile(all, 0.50) / 1000.0, Percentile(all, 0.99) / 1000.0, all.empty() ? 0.0 : all.back() / 1000.0);
         std::printf("answers:");

@@ -13,6 +13,8 @@ public:
     static RuntimePlatform Platform();
     // Logs the address and hands it to the window front end's opener when one is set.
     static void OpenURL(const std::string& url);
+    // Opens a replay file in a window of its own; false when this game has no window to open.
+    static bool WatchReplay(const std::string& path);
     static void Quit();
     static bool QuitRequested();
 

@@ -58,6 +58,7 @@ void Engine::Frame(float unscaledSeconds) {
     physics_.Step(*scene_, Time::DeltaTime());
 
     input_.BeginFrame();
+    if (frameObserver) frameObserver->FrameInput(unscaledSeconds, input_);
     for (const Vector2& tap : input_.TapsThisFrame()) DispatchTap(*scene_, tap);
 
     scene_->RunStarts(clock_.frame);
@@ -74,6 +75,7 @@ void Engine::Frame(float unscaledSeconds) {
             --pendingDelay_;
         }
     }
+    if (frameObserver) frameObserver->FrameEnded();
 }
 
 bool Engine::LoadSceneNow(const std::string& name, std::vector<std::string>* errors) {
@@ -87,6 +89,7 @@ bool Engine::LoadSceneNow(const std::string& name, std::vector<std::string>* err
     }
     auto next = std::make_unique<Scene>(name);
     SwitchScene(std::move(next));
+    if (frameObserver) frameObserver->SceneLoading(scene_->Name());  // `name` may be the old scene's, gone now
     const std::vector<GameObject*> roots = tmpl->Build(*scene_, nullptr, problems);
     for (const auto& p : problems) Log::Write(p);
     if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
@@ -168,6 +171,14 @@ void Application::OpenURL(const std::string& url) {
     Log::Write("open url: " + url);
     Engine& e = Engine::Current();
     if (e.urlOpener) e.urlOpener(url);
+}
+
+bool Application::WatchReplay(const std::string& path) {
+    Engine& e = Engine::Current();
+    if (!e.replayViewer) return false;
+    Log::Write("watch replay: " + path);
+    e.replayViewer(path);
+    return true;
 }
 
 void Application::Quit() { Engine::Current().quitRequested = true; }

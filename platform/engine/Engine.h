@@ -29,6 +29,16 @@ struct EngineConfig {
     RuntimePlatform platform = RuntimePlatform::Linux;
 };
 
+// Watches the frames from outside the scene (the run recorder): a scene about to be built, each
+// frame's time and input as the frame takes them, and each frame's end.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void SceneLoading(const std::string& name) = 0;
+    virtual void FrameInput(float unscaledSeconds, const InputState& input) = 0;
+    virtual void FrameEnded() = 0;
+};
+
 class Engine {
 public:
     explicit Engine(EngineConfig config);
@@ -67,7 +77,9 @@ public:
     const EngineConfig& Config() const { return config_; }
 
     std::function<void(const std::string& url)> urlOpener;  // set by the window front end
+    std::function<void(const std::string& path)> replayViewer;  // set by the windowed game
     bool quitRequested = false;
+    FrameObserver* frameObserver = nullptr;  // not owned; null: nobody watches
 
 private:
     EngineConfig config_;

@@ -22,6 +22,7 @@ void InputState::BeginFrame() {
             keysHeld_.erase(key);
         }
     }
+    keyEvents_.swap(queuedKeys_);
     queuedKeys_.clear();
     taps_.swap(queuedTaps_);
     queuedTaps_.clear();

@@ -27,10 +27,12 @@ public:
     Vector2 Pointer() const { return pointer_; }
     const std::vector<Vector2>& TapsThisFrame() const { return taps_; }
     const std::string& TextThisFrame() const { return text_; }  // UTF-8, in typing order
+    // This frame's key presses (true) and releases (false), in the order they came.
+    const std::vector<std::pair<std::string, bool>>& KeyEventsThisFrame() const { return keyEvents_; }
 
 private:
     std::vector<Vector2> queuedTaps_, taps_;
-    std::vector<std::pair<std::string, bool>> queuedKeys_;
+    std::vector<std::pair<std::string, bool>> queuedKeys_, keyEvents_;
     std::set<std::string> keysDown_, keysHeld_;
     std::string queuedText_, text_;
     Vector2 pointer_;

@@ -69,6 +69,9 @@ void PhysicsWorld::Reset() {
     entries_.clear();
     freeSlots_.clear();
     movers_.clear();
+    awake_.clear();
+    stillAwake_.clear();
+    sweep_ = 0;
     bodies_.clear();
     grid_ = UniformGrid(kBinSize);
 }
@@ -112,6 +115,9 @@ void PhysicsWorld::Discover(Scene& scene) {
             e.pose = PoseOf(*box);
             e.bounds = box->WorldBounds();
             e.mover = false;
+            e.asleep = false;
+            e.still = 0;
+            awake_.push_back(slot);
             Place(slot);
         } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
             bodies_.push_back({Ref<Rigidbody>(body), body});
@@ -128,12 +134,45 @@ void PhysicsWorld::Place(int slot) {
     for (const Transform* t = &e.collider->transform(); t && !e.mover; t = t->Parent())
         e.mover = t->gameObject().GetComponent<Rigidbody>() != nullptr;
     if (e.mover) {
+        if (e.asleep) Wake(slot);  // a collider that moves with a body is looked at every step
         grid_.Remove(slot);
         if (std::find(movers_.begin(), movers_.end(), slot) == movers_.end()) movers_.push_back(slot);
         return;
     }
     std::erase(movers_, slot);
     grid_.Insert(slot, {e.bounds.min.x, e.bounds.min.z, e.bounds.max.x, e.bounds.max.z});
+}
+
+void PhysicsWorld::Drop(int slot) {
+    Entry& e = entries_[slot];
+    const bool awake = !e.asleep;
+    grid_.Remove(slot);
+    std::erase(movers_, slot);
+    e = Entry{};
+    if (!awake) freeSlots_.push_back(slot);  // an awake one is freed as it leaves awake_
+}
+
+void PhysicsWorld::Wake(int slot) {
+    Entry& e = entries_[slot];
+    e.still = 0;
+    if (!e.asleep) return;
+    e.asleep = false;
+    awake_.push_back(slot);
+}
+
+bool PhysicsWorld::CheckSleeper(int slot) {
+    Entry& e = entries_[slot];
+    if (!e.ref) {
+        Drop(slot);
+        return false;
+    }
+    if (!e.pose.Matches(*e.collider)) {
+        e.pose = PoseOf(*e.collider);
+        e.bounds = e.collider->WorldBounds();
+        Wake(slot);
+        Place(slot);
+    }
+    return true;
 }
 
 void PhysicsWorld::Refresh(const Scene& scene) {
@@ -144,16 +183,18 @@ void PhysicsWorld::Refresh(const Scene& scene) {
     });
     const bool bodiesChanged = bodiesChanged_;
     bodiesChanged_ = false;
+    // A body added or gone, or a new parent, can make a collider start or stop moving with one.
+    if (bodiesChanged)
+        for (int slot = 0; slot < static_cast<int>(entries_.size()); ++slot)
+            if (entries_[slot].collider && entries_[slot].asleep && CheckSleeper(slot)) Place(slot);
     // Until the scene frees components, every collider known is still there.
     const bool removals = removals_ != scene.Removals();
     removals_ = scene.Removals();
-    for (int slot = 0; slot < static_cast<int>(entries_.size()); ++slot) {
+    stillAwake_.clear();
+    for (int slot : awake_) {
         Entry& e = entries_[slot];
-        if (!e.collider) continue;
-        if (removals && !e.ref) {
-            grid_.Remove(slot);
-            std::erase(movers_, slot);
-            e = Entry{};
+        if (e.collider && removals && !e.ref) Drop(slot);
+        if (!e.collider) {
             freeSlots_.push_back(slot);
             continue;
         }
@@ -161,9 +202,24 @@ void PhysicsWorld::Refresh(const Scene& scene) {
         if (moved) {
             e.pose = PoseOf(*e.collider);
             e.bounds = e.collider->WorldBounds();
+            e.still = 0;
+        } else if (e.still < kSleepSteps) {
+            ++e.still;
         }
-        // A body added or gone, or a new parent, can make a collider start or stop moving with one.
         if (moved || bodiesChanged) Place(slot);
+        if (e.mover || e.still < kSleepSteps) {
+            stillAwake_.push_back(slot);
+        } else {
+            e.asleep = true;
+        }
+    }
+    awake_.swap(stillAwake_);
+    // The sweep: every sleeper is looked at within kSweepSteps steps.
+    const std::size_t n = entries_.size();
+    for (std::size_t budget = (n + kSweepSteps - 1) / kSweepSteps; budget > 0; --budget) {
+        if (sweep_ >= n) sweep_ = 0;
+        const int slot = static_cast<int>(sweep_++);
+        if (entries_[slot].collider && entries_[slot].asleep) CheckSleeper(slot);
     }
 }
 
@@ -176,7 +232,13 @@ const std::vector<int>& PhysicsWorld::Near(const Bounds& area, float margin) {
         e.pose = PoseOf(*e.collider);
         candidates_.push_back(slot);
     }
-    std::erase_if(candidates_, [&](int slot) { return !Usable(entries_[slot]); });
+    // A sleeper a body may meet is looked at now (one that turns out to move with a body is
+    // already among the candidates and not in movers_ above).
+    std::erase_if(candidates_, [&](int slot) {
+        Entry& e = entries_[slot];
+        if (e.asleep && !CheckSleeper(slot)) return true;
+        return !Usable(e);
+    });
     std::sort(candidates_.begin(), candidates_.end(),
               [&](int a, int b) { return entries_[a].order < entries_[b].order; });
     return candidates_;

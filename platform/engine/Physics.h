@@ -50,13 +50,21 @@ public:
 // Colliders are kept between steps with their world bounds, which are worked out again only
 // for a collider whose transform (or one above it) changed, and binned on the ground plane, so
 // a body meets only the colliders near it: a step costs the bodies and their neighbourhoods,
-// not the whole world.
+// not the whole world. A collider that has not moved for kSleepSteps steps sleeps, as in other
+// physics engines, so a long still road costs nothing a frame: a sleeper is looked at again
+// whenever a body's neighbourhood takes it in (so one moved away from a body, or turned off, or
+// destroyed, is seen at the next step) and at least once every kSweepSteps steps wherever it
+// is, which is when one teleported by code from afar into a body's way is seen. Code that moves
+// a box around near bodies often gives it a kinematic Rigidbody, which never sleeps.
 class PhysicsWorld {
 public:
     static constexpr float kGravity = -9.81f;
     PhysicsWorld();
     void Step(Scene& scene, float dt);
     void Reset();  // a new scene: nothing is known of it yet
+
+    static constexpr int kSleepSteps = 60;  // still steps before a collider sleeps
+    static constexpr int kSweepSteps = 30;  // the longest a sleeper goes unchecked
 
 private:
     static constexpr int kPoseDepth = 4;  // transforms compared up the tree; deeper ones are always recomputed
@@ -80,6 +88,8 @@ private:
         Bounds bounds;
         std::uint64_t order = 0;  // creation order
         bool mover = false;       // on a body, or under one: it moves during the step itself
+        bool asleep = false;      // not in awake_: checked when near a body and by the sweep
+        int still = 0;            // steps in a row it was found where it was
         Ref<BoxCollider> ref;
     };
     struct BodyEntry {
@@ -95,6 +105,9 @@ private:
     std::vector<Entry> entries_;          // by slot
     std::vector<int> freeSlots_;
     std::vector<int> movers_;             // slots of colliders that move with a body
+    std::vector<int> awake_;              // slots checked every step (a dropped one is freed here)
+    std::vector<int> stillAwake_;
+    std::size_t sweep_ = 0;               // the next slot the sweep looks at
     std::vector<BodyEntry> bodies_;       // creation order
     bool bodiesChanged_ = false;
     UniformGrid grid_;
@@ -103,6 +116,10 @@ private:
     void Discover(Scene& scene);
     void Refresh(const Scene& scene);
     void Place(int slot);
+    void Drop(int slot);                   // its collider is gone
+    // A sleeper's look: false when it is gone (and dropped); a moved one wakes up.
+    bool CheckSleeper(int slot);
+    void Wake(int slot);
     static Pose PoseOf(const BoxCollider& c);
     bool Usable(const Entry& e) const;
     // Usable colliders whose bounds may overlap the ground rectangle, in creation order, with

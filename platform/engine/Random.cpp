@@ -8,6 +8,7 @@ namespace fw {
 
 void RandomSource::Seed(std::uint64_t seed) {
     seed_ = seed;
+    draws_ = 0;
     gen_.seed(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
 }
 
@@ -17,7 +18,7 @@ int RandomSource::Range(int a, int b) {
     // Rejection keeps every value equally likely.
     const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
     std::uint64_t draw;
-    do draw = gen_();
+    do draw = Next();
     while (draw >= limit);
     return static_cast<int>(a + static_cast<std::int64_t>(draw % span));
 }
@@ -35,7 +36,7 @@ float RandomSource::RangeFromUnit(float a, float b, float t) {
     return std::clamp(a + (b - a) * t, lo, hi);
 }
 
-float RandomSource::Value() { return UnitFromBits(static_cast<std::uint32_t>(gen_())); }
+float RandomSource::Value() { return UnitFromBits(static_cast<std::uint32_t>(Next())); }
 
 float RandomSource::Range(float a, float b) { return RangeFromUnit(a, b, Value()); }
 

@@ -12,6 +12,8 @@ public:
     explicit RandomSource(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
     std::uint64_t CurrentSeed() const { return seed_; }
+    // Draws since the last Seed: at 0 the generator's whole state is CurrentSeed().
+    std::uint64_t DrawsSinceSeed() const { return draws_; }
 
     int Range(int a, int b);          // [a, b); a when b <= a
     float Range(float a, float b);    // [a, b], both ends reachable
@@ -24,8 +26,13 @@ public:
     static float RangeFromUnit(float a, float b, float t);
 
 private:
+    std::uint32_t Next() {
+        ++draws_;
+        return gen_();
+    }
     std::mt19937 gen_;
     std::uint64_t seed_ = 1;
+    std::uint64_t draws_ = 0;
 };
 
 class Random {

@@ -159,6 +159,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
         WindowInput input;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
+        double carried = 0;  // measured time not yet given to a frame
         // Counted runs (screenshots, tests) go as fast as they can; play keeps to the display.
         const bool paced = options.frames <= 0;
         const Uint64 frameTicks = static_cast<Uint64>(ticksPerSecond / RefreshRate(window));
@@ -180,7 +181,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
                 if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
                     event.type == SDL_RENDER_DEVICE_RESET)
                     redraw = true;
-                const WindowAction action = input.Handle(event, engine.Input());
+                const WindowAction action = input.Handle(event, options.input ? *options.input : engine.Input());
                 if (action == WindowAction::Quit) running = false;
                 if (action == WindowAction::Screenshot) screenshot = true;
             }
@@ -188,9 +189,16 @@ int RunWindow(Engine& engine, const WindowOptions& options, std::function<void()
 
             if (beforeFrame) beforeFrame();
             const Uint64 now = SDL_GetPerformanceCounter();
-            const float measured = static_cast<float>((now - last) / ticksPerSecond);
+            // Whole milliseconds, the rest carried to the next frame: the game keeps its pace and
+            // a recorded run's frame times stay a handful of values that compress to little.
+            carried += std::min((now - last) / ticksPerSecond, static_cast<double>(kMaxFrameTime));
             last = now;
-            engine.Frame(options.fixedFrameTime > 0 ? options.fixedFrameTime : std::min(measured, kMaxFrameTime));
+            const float measured = static_cast<float>(std::floor(carried * 1000) / 1000);
+            carried -= measured;
+            if (options.advance)
+                options.advance(measured);
+            else
+                engine.Frame(options.fixedFrameTime > 0 ? options.fixedFrameTime : measured);
             ++frames;
             if (music) music->Follow(engine.ActiveScene());
             effects.PlayQueued();

@@ -9,6 +9,7 @@
 namespace fw {
 
 class Engine;
+class InputState;
 
 struct WindowOptions {
     int width = 540;               // window size in screen points (portrait; resizable)
@@ -24,6 +25,10 @@ struct WindowOptions {
     // > 0: every frame advances exactly this many seconds (reproducible counted runs, e.g.
     // 1/60 with --seed); 0: the measured frame time, capped at 0.1 s.
     float fixedFrameTime = 0;
+    // Watching a replay: the window's taps and keys go to `input` instead of the game, and
+    // `advance` runs the engine's frames for each measured frame time in place of one frame.
+    InputState* input = nullptr;
+    std::function<void(float measuredSeconds)> advance;
 };
 
 // Exit codes of RunWindow.

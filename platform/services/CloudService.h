@@ -12,6 +12,7 @@
 
 #include "platform/engine/Task.h"
 #include "platform/services/AccountService.h"
+#include "platform/services/AnswerLater.h"
 #include "platform/services/OnlineSettings.h"
 #include "platform/services/ServiceResult.h"
 
@@ -23,6 +24,14 @@ struct RankEntry {
     std::string userId;
     std::string nickname;  // "" when the user has none
     double value = 0;
+    bool verified = false; // a verifier replayed this entry's run to its value
+};
+
+// The fate of a player's post for the top of a run board.
+struct RunVerdict {
+    std::string status;    // "pending", "admitted" or "refused"
+    std::string code;      // why refused: "value_mismatch", "unknown_loadout", "impossible_stats", "version", ...
+    int rank = 0;          // 1-based place when admitted
 };
 
 // A data object: its class, identifier and fields as the backend holds them (any JSON value
@@ -48,6 +57,24 @@ public:
     // its session, never from the argument).
     virtual Async<ServiceResult<Done>> UpdateStatistics(const AccountUser& user,
                                                         const std::map<std::string, double>& values) = 0;
+    // A run's value with its replay file, which a backend verifying its boards' tops needs. The
+    // local backend has no verifiers and keeps the value only.
+    virtual Async<ServiceResult<Done>> PostRun(const AccountUser& user, const std::string& statistic, double value,
+                                               const std::string& replay) {
+        (void)replay;
+        return UpdateStatistics(user, {{statistic, value}});
+    }
+    // The latest verdict on the signed-in player's post for the top of that board, if any.
+    virtual std::optional<RunVerdict> LatestVerdict(const std::string& statistic) {
+        (void)statistic;
+        return std::nullopt;
+    }
+    // The replay file of a verified entry of the board; NotFound when it has none.
+    virtual Async<ServiceResult<std::string>> GetReplay(const std::string& statistic, const std::string& userId) {
+        (void)statistic;
+        (void)userId;
+        return AnswerLater(ServiceResult<std::string>::Failure(ServiceErrorCode::NotFound, "这个排行榜没有回放 (the local boards keep none)"));
+    }
     // The board's entries from position `skip`, at most `limit` of them, best first.
     virtual Async<ServiceResult<std::vector<RankEntry>>> GetRanking(const std::string& statistic, int skip,
                                                                     int limit) = 0;

@@ -1,6 +1,7 @@
 // The embedded cloud backend that works offline. Statistics and the leaderboards built from
 // them live in "<data dir>/cloud/local-cloud.sqlite" (table "stat": one row per board and
-// user, the best value only, by the board's order in Leaderboards.h); data objects are read
+// user, the best value only, by the board's order in Leaderboards.h; table "stat_count": how
+// many rows fall in ranges of values, so a player's place is found without counting the board); data objects are read
 // from resource "Config/CloudObjects" (the notice), so they change without a new build of the
 // code. Answers arrive in the next continuation phase.
 #pragma once
@@ -29,6 +30,8 @@ public:
 private:
     SqliteDatabase db_;
     bool initialized_ = false;
+    bool countsReady_ = false;  // the file's counts of board ranges are known to be kept
+    sqlite3* Boards();          // the open database with its counts made, or null
 };
 
 }  // namespace fw

@@ -30,6 +30,11 @@ std::vector<std::string> Schema() {
         " player_id TEXT NOT NULL, client_id TEXT NOT NULL, name TEXT NOT NULL, properties TEXT NOT NULL)",
         "CREATE TABLE IF NOT EXISTS properties (server TEXT NOT NULL, player_id TEXT NOT NULL,"
         " text TEXT NOT NULL, PRIMARY KEY (server, player_id))",
+        // Tables of their own, so outboxes made before replays existed need no change.
+        "CREATE TABLE IF NOT EXISTS post_replays (post_id INTEGER PRIMARY KEY, replay TEXT NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS verdicts (id INTEGER PRIMARY KEY AUTOINCREMENT, server TEXT NOT NULL,"
+        " player_id TEXT NOT NULL, board TEXT NOT NULL, post TEXT NOT NULL, status TEXT NOT NULL,"
+        " code TEXT NOT NULL DEFAULT '', rank INTEGER NOT NULL DEFAULT 0)",
     };
 }
 
@@ -281,7 +286,7 @@ Async<ServiceResult<Done>> ServerLink::SignOut() {
     return answer;
 }
 
-bool ServerLink::QueuePost(const std::string& playerId, const std::string& board, double value) {
+bool ServerLink::QueuePost(const std::string& playerId, const std::string& board, double value, const std::string& replay) {
     SqliteStatement insert(mainDb_.Handle(), "INSERT INTO posts (server, player_id, board, value) VALUES (?1, ?2, ?3, ?4)");
     insert.Bind(1, url_);
     insert.Bind(2, playerId);
@@ -291,8 +296,25 @@ bool ServerLink::QueuePost(const std::string& playerId, const std::string& board
         mainDb_.Report("the " + board + " post was not kept: " + insert.Error());
         return false;
     }
+    if (!replay.empty()) {
+        SqliteStatement keep(mainDb_.Handle(), "INSERT INTO post_replays (post_id, replay) VALUES (last_insert_rowid(), ?1)");
+        keep.Bind(1, replay);
+        if (!keep.Run()) mainDb_.Report("the " + board + " post goes without its replay: " + keep.Error());
+    }
     Flush();
     return true;
+}
+
+std::optional<ServerLink::Verdict> ServerLink::LatestVerdict(const std::string& board) {
+    const auto player = SignedIn();
+    if (!player) return std::nullopt;
+    SqliteStatement select(mainDb_.Handle(), "SELECT status, code, rank FROM verdicts WHERE server = ?1 AND player_id = ?2 AND board = ?3"
+                                             " ORDER BY id DESC LIMIT 1");
+    select.Bind(1, url_);
+    select.Bind(2, player->userId);
+    select.Bind(3, board);
+    if (select.Step() != SQLITE_ROW) return std::nullopt;
+    return Verdict{select.ColumnText(0), select.ColumnText(1), static_cast<int>(select.ColumnInt64(2))};
 }
 
 bool ServerLink::QueueEvent(const std::string& name, const nlohmann::json& properties) {
@@ -330,7 +352,8 @@ bool ServerLink::QueueProperties(const nlohmann::json& properties) {
 
 std::int64_t ServerLink::Pending() {
     SqliteStatement count(mainDb_.Handle(),
-                          "SELECT (SELECT COUNT(*) FROM posts) + (SELECT COUNT(*) FROM events) + (SELECT COUNT(*) FROM properties)");
+                          "SELECT (SELECT COUNT(*) FROM posts) + (SELECT COUNT(*) FROM events) + (SELECT COUNT(*) FROM properties)"
+                          " + (SELECT COUNT(*) FROM verdicts WHERE status = 'pending')");
     return count.Step() == SQLITE_ROW ? count.ColumnInt64(0) : 0;
 }
 
@@ -346,23 +369,69 @@ bool ServerLink::DeliverOutbox() {
 
     // Leaderboard posts, oldest first, one call each.
     for (bool more = true; more;) {
-        std::vector<std::tuple<std::int64_t, std::string, double>> posts;
+        std::vector<std::tuple<std::int64_t, std::string, double, std::string>> posts;
         // Rows are counted as they are read: asking the vector its size here trips GCC 12's
         // use-after-free warning at -O3 (a false positive across the loop's turns).
         std::int64_t rows = 0;
         {
-            SqliteStatement select(db, "SELECT id, board, value FROM posts WHERE server = ?1 AND player_id = ?2 ORDER BY id LIMIT ?3");
+            SqliteStatement select(db, "SELECT id, board, value, coalesce(replay, '') FROM posts LEFT JOIN post_replays ON post_id = id"
+                                       " WHERE server = ?1 AND player_id = ?2 ORDER BY id LIMIT ?3");
             select.Bind(1, url_);
             select.Bind(2, player->userId);
             select.Bind(3, static_cast<std::int64_t>(kPostsPerRound));
-            for (; select.Step() == SQLITE_ROW; ++rows) posts.emplace_back(select.ColumnInt64(0), select.ColumnText(1), select.ColumnDouble(2));
+            for (; select.Step() == SQLITE_ROW; ++rows)
+                posts.emplace_back(select.ColumnInt64(0), select.ColumnText(1), select.ColumnDouble(2), select.ColumnText(3));
         }
         more = rows == kPostsPerRound;
-        for (const auto& [id, board, value] : posts) {
-            const ServerAnswer answer = SessionRequest("POST", "/v1/boards/" + board + "/scores", {{"value", value}});
+        for (const auto& [id, board, value, replay] : posts) {
+            nlohmann::json body = {{"value", value}};
+            if (!replay.empty()) body["replay"] = replay;
+            const ServerAnswer answer = SessionRequest("POST", "/v1/boards/" + board + "/scores", body);
             if (!answer.Ok() && !RefusedForGood(answer)) return false;
             if (!answer.Ok()) Log::Write(std::string(kLog) + ": the " + board + " post was refused for good and dropped: " + answer.Error("post").message);
+            // A post for the top waits for its verifier: its verdict is asked for below.
+            if (answer.status == 202 && answer.body.is_object() && answer.body["post"].is_string()) {
+                SqliteStatement keep(db, "INSERT INTO verdicts (server, player_id, board, post, status) VALUES (?1, ?2, ?3, ?4, 'pending')");
+                keep.Bind(1, url_);
+                keep.Bind(2, player->userId);
+                keep.Bind(3, board);
+                keep.Bind(4, answer.body["post"].get<std::string>());
+                if (!keep.Run()) workerDb_.Report("the " + board + " post's verdict will not be asked for: " + keep.Error());
+                Log::Write(std::string(kLog) + ": the " + board + " post waits for its replay to be verified");
+            }
+            remove("DELETE FROM post_replays WHERE post_id = ?1", id);
             remove("DELETE FROM posts WHERE id = ?1", id);
+        }
+    }
+
+    // Verdicts on posts for the top: asked for until decided, each retry round.
+    bool verdictsPending = false;
+    {
+        std::vector<std::tuple<std::int64_t, std::string, std::string>> waiting;
+        {
+            SqliteStatement select(db, "SELECT id, board, post FROM verdicts WHERE server = ?1 AND player_id = ?2 AND status = 'pending'");
+            select.Bind(1, url_);
+            select.Bind(2, player->userId);
+            while (select.Step() == SQLITE_ROW) waiting.emplace_back(select.ColumnInt64(0), select.ColumnText(1), select.ColumnText(2));
+        }
+        for (const auto& [id, board, post] : waiting) {
+            const ServerAnswer answer = SessionRequest("GET", "/v1/boards/" + board + "/posts/" + post, nullptr);
+            std::string status = answer.Ok() && answer.body.is_object() && answer.body["status"].is_string() ? answer.body["status"].get<std::string>() : "";
+            if (answer.status == 404) status = "refused";  // expired or unknown: it will never be admitted
+            if (status.empty() || status == "pending") {
+                verdictsPending = true;
+                continue;
+            }
+            const std::string code = answer.body.is_object() && answer.body["code"].is_string() ? answer.body["code"].get<std::string>() : "";
+            const int rank = answer.body.is_object() && answer.body["rank"].is_number_integer() ? answer.body["rank"].get<int>() : 0;
+            SqliteStatement update(db, "UPDATE verdicts SET status = ?2, code = ?3, rank = ?4 WHERE id = ?1");
+            update.Bind(1, id);
+            update.Bind(2, status);
+            update.Bind(3, code);
+            update.Bind(4, static_cast<std::int64_t>(rank));
+            update.Run();
+            Log::Write(std::string(kLog) + ": the " + board + " post was " + status + " by its verifier" +
+                       (code.empty() ? "" : " (" + code + ": " + answer.body.value("reason", "") + ")"));
         }
     }
 
@@ -410,7 +479,7 @@ bool ServerLink::DeliverOutbox() {
         del.Bind(2, player->userId);
         del.Run();
     }
-    return true;
+    return !verdictsPending;  // the worker asks again at its next retry
 }
 
 }  // namespace fw

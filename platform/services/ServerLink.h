@@ -86,7 +86,15 @@ public:
     bool Idle() const;
 
     // ---- The outbox: each returns false when it could not be stored (logged).
-    bool QueuePost(const std::string& playerId, const std::string& board, double value);
+    // A run's post may carry its replay (base64), which the server needs for its board's top.
+    bool QueuePost(const std::string& playerId, const std::string& board, double value, const std::string& replay = "");
+    // The latest verdict on a top post of this board by the signed-in player: "pending",
+    // "admitted" or "refused" with the refusal's code; none when there was no such post.
+    struct Verdict {
+        std::string status, code;
+        int rank = 0;
+    };
+    std::optional<Verdict> LatestVerdict(const std::string& board);
     bool QueueEvent(const std::string& name, const nlohmann::json& properties);
     bool QueueProperties(const nlohmann::json& properties);
     std::int64_t Pending();  // rows waiting in the outbox, for every player

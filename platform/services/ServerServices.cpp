@@ -11,6 +11,7 @@
 #include "platform/services/LocalAccountService.h"
 #include "platform/services/PlayTimeRules.h"
 #include "platform/services/ServerComplianceService.h"
+#include "platform/text/Base64.h"
 
 namespace fw {
 namespace {
@@ -111,6 +112,38 @@ Async<ServiceResult<Done>> ServerCloudService::UpdateStatistics(const AccountUse
     return AnswerLater(ServiceResult<Done>::Success(Done{}));
 }
 
+Async<ServiceResult<Done>> ServerCloudService::PostRun(const AccountUser& user, const std::string& statistic, double value,
+                                                       const std::string& replay) {
+    if (!initialized_) return Fail<Done>(ServiceErrorCode::NotInitialized, "the cloud backend was not initialised");
+    const auto signedIn = link_->SignedIn();
+    if (!signedIn || signedIn->userId != user.userId) return Fail<Done>(ServiceErrorCode::NotSignedIn, "that player is not signed in");
+    if (!FindLeaderboard(statistic)) return Fail<Done>(ServiceErrorCode::InvalidArgument, "no board is named " + statistic);
+    if (!std::isfinite(value) || value < 0)
+        return Fail<Done>(ServiceErrorCode::InvalidArgument, "a " + statistic + " value must be a finite number of at least 0");
+    if (!link_->QueuePost(user.userId, statistic, value, ToBase64(replay)))
+        return Fail<Done>(ServiceErrorCode::Storage, "the post could not be kept for sending");
+    return AnswerLater(ServiceResult<Done>::Success(Done{}));
+}
+
+std::optional<RunVerdict> ServerCloudService::LatestVerdict(const std::string& statistic) {
+    const auto verdict = link_->LatestVerdict(statistic);
+    if (!verdict) return std::nullopt;
+    return RunVerdict{verdict->status, verdict->code, verdict->rank};
+}
+
+Async<ServiceResult<std::string>> ServerCloudService::GetReplay(const std::string& statistic, const std::string& userId) {
+    using R = ServiceResult<std::string>;
+    if (!initialized_) return Fail<std::string>(ServiceErrorCode::NotInitialized, "the cloud backend was not initialised");
+    if (!FindLeaderboard(statistic)) return Fail<std::string>(ServiceErrorCode::InvalidArgument, "no board is named " + statistic);
+    return link_->Call<std::string>(ServerLink::Access::Session, "GET", "/v1/boards/" + statistic + "/replays/" + userId, nullptr,
+                                    [](const ServerAnswer& answer) -> R {
+                                        if (!answer.Ok() || !answer.body.is_object() || !answer.body["replay"].is_string()) return answer.Error("replay");
+                                        auto bytes = FromBase64(answer.body["replay"].get<std::string>());
+                                        if (!bytes) return R::Failure(ServiceErrorCode::Unreachable, "回放已损坏 (the server's replay is not base64)");
+                                        return R::Success(std::move(*bytes));
+                                    });
+}
+
 Async<ServiceResult<std::vector<RankEntry>>> ServerCloudService::GetRanking(const std::string& statistic, int skip, int limit) {
     using R = ServiceResult<std::vector<RankEntry>>;
     if (!initialized_) return Fail<std::vector<RankEntry>>(ServiceErrorCode::NotInitialized, "the cloud backend was not initialised");
@@ -130,6 +163,7 @@ Async<ServiceResult<std::vector<RankEntry>>> ServerCloudService::GetRanking(cons
                 row.userId = entry.value("player_id", "");
                 row.nickname = entry.value("nickname", "");
                 row.value = entry.value("value", 0.0);
+                row.verified = entry.value("verified", false);
                 rows.push_back(std::move(row));
             }
             return R::Success(std::move(rows));

@@ -47,6 +47,10 @@ public:
     Async<ServiceResult<std::vector<RankEntry>>> GetRanking(const std::string& statistic, int skip, int limit) override;
     Async<ServiceResult<std::optional<RankEntry>>> GetUserRank(const std::string& statistic, const AccountUser& user) override;
     Async<ServiceResult<DataObject>> GetObject(const std::string& className, const std::string& objectId) override;
+    // The post goes with its replay (base64), for the verified top of the run boards.
+    Async<ServiceResult<Done>> PostRun(const AccountUser& user, const std::string& statistic, double value, const std::string& replay) override;
+    std::optional<RunVerdict> LatestVerdict(const std::string& statistic) override;
+    Async<ServiceResult<std::string>> GetReplay(const std::string& statistic, const std::string& userId) override;
 
 private:
     std::shared_ptr<ServerLink> link_;

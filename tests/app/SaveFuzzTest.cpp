@@ -2,7 +2,9 @@
 // them. Each round mutates the shipped defaults, puts them in a fresh data folder and plays
 // every scene for a few frames with a few button presses. The game must neither crash (the
 // debug preset adds AddressSanitizer and UndefinedBehaviorSanitizer) nor write a document that
-// does not parse or that grew far past what it read.
+// is not well-formed XML or that grew far past what it read, and every document it refused is
+// kept byte for byte beside it. A round also kills the game at a random disk step and starts it
+// again: every document is whole and no change is left half done.
 //
 // The default rounds keep the test quick; scripts/fuzz-saves.sh runs many more under the
 // sanitizers (FORKWAY_FUZZ_ROUNDS, FORKWAY_FUZZ_SEED).
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,8 +24,11 @@
 
 #include <pugixml.hpp>
 
+#include "foundation/SaveStore.h"
+#include "foundation/WellFormed.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Widgets.h"
+#include "tests/foundation/FaultyFileOps.h"
 #include "tests/app/ShippedScenes.h"
 #include "tests/support/TestEngine.h"
 
@@ -77,7 +83,9 @@ class Mutator {
 
     std::string Mutate(const std::string& text) {
         pugi::xml_document doc;
-        // A third of the mutations work on bytes, so parse errors and odd encodings come too.
+        // A third of the mutations work on bytes, so parse errors and odd encodings come too;
+        // some only break well-formedness, which a lenient reader would not notice.
+        if (Below(6) == 0) return Malform(text);
         if (Below(3) == 0 || !doc.load_string(text.c_str(), pugi::parse_full)) return MutateBytes(text);
         const int edits = 1 + Below(4);
         for (int i = 0; i < edits; ++i) MutateTree(doc);
@@ -88,6 +96,26 @@ class Mutator {
 
   private:
     std::mt19937 random_;
+
+    // A duplicate attribute, a foreign declared encoding, a byte that is not UTF-8 or a
+    // character XML forbids: each leaves a document a lenient tree reader still takes.
+    std::string Malform(std::string text) {
+        const std::size_t tag = text.find("<", text.find("<", text.find("?>") == std::string::npos ? 0 : text.find("?>")) + 1);
+        const std::size_t space = tag == std::string::npos ? std::string::npos : text.find(' ', tag);
+        switch (Below(4)) {
+            case 0:
+                if (space != std::string::npos) text.insert(space, " Amount=\"1\" Amount=\"2\"");
+                break;
+            case 1: text = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + text; break;
+            case 2:
+                if (space != std::string::npos) text.insert(space, " Name=\"\xC3\x28\"");
+                break;
+            default:
+                if (space != std::string::npos) text.insert(space, " Name=\"&#1;\"");
+                break;
+        }
+        return text;
+    }
 
     std::string MutateBytes(std::string text) {
         const int edits = 1 + Below(8);
@@ -211,17 +239,26 @@ TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
                 left[name] = now;
                 const auto before = written.find(name);
                 if (before != written.end() && now == before->second) continue;  // kept as it was
-                pugi::xml_document doc;
-                EXPECT_TRUE(doc.load_string(now.c_str(), pugi::parse_full)) << name << " was written unreadable";
+                EXPECT_EQ(NotWellFormed(now), std::nullopt) << name << " was written unreadable";
                 const auto shipped = defaults.find(name);
                 const std::size_t read = before != written.end() ? before->second.size()
                                          : shipped != defaults.end() ? shipped->second.size() : 0;
                 EXPECT_LE(now.size(), 3 * read + 4096) << name << " grew from " << read << " bytes";
                 const std::string file = entry.path().string();
                 const bool refused = std::any_of(quiet.Lines().begin(), quiet.Lines().end(), [&](const std::string& l) {
-                    return l.find(file) != std::string::npos && l.find("will not be written") != std::string::npos;
+                    return l.find(file) != std::string::npos && (l.find("will not be written") != std::string::npos ||
+                                                                 l.find("kept byte for byte as") != std::string::npos);
                 });
                 if (!refused) rewrittenReadable.push_back(name);
+            }
+            // What the game refused it kept, byte for byte, beside the document.
+            for (const auto& entry : fs::directory_iterator(data)) {
+                const std::string file = entry.path().filename().string();
+                const std::size_t mark = file.find(".xml.refused-");
+                if (mark == std::string::npos) continue;
+                const auto fed = written.find(file.substr(0, mark));
+                ASSERT_NE(fed, written.end()) << file << " is a copy of no document the game was given";
+                EXPECT_EQ(ReadFile(entry.path()), fed->second) << file << " is not what the player's file held";
             }
             if (rewrittenReadable.empty()) continue;
 
@@ -239,6 +276,47 @@ TEST(SaveFuzz, MutatedDefaultDocumentsThroughEveryScene) {
                 for (const std::string& line : lines.Lines())
                     EXPECT_FALSE(line.find(file) != std::string::npos && line.find("will not be written") != std::string::npos)
                         << "the game wrote " << name << " so that it no longer reads: " << line;
+            }
+        }
+    }
+}
+
+// The game killed at a random step that changes the disk, while a round presses its buttons
+// (purchases, codes, gifts, draws, runs that end), then started again on what it left: every
+// document is well-formed and no journaled change is left for later.
+TEST(SaveFuzz, AGameKilledAtARandomDiskStepStartsAgainWhole) {
+    const std::vector<std::string> scenes = test::ShippedScenes();
+    const int rounds = RoundsFromEnvironment();
+    Mutator pick(SeedFromEnvironment() + 1);
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::string& sceneName : scenes) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", scene " + sceneName);
+            test::TempDir kept;
+            {
+                test::TestEngine env(static_cast<std::uint64_t>(round) + 1);
+                Log::Capture quiet;
+                // A purse to spend, so the shop and the draws have something to do.
+                fs::create_directories(fs::path(env.data.Path()) / "Data");
+                std::ofstream(env.DataFile("FortuneData"), std::ios::binary)
+                    << "<FortuneData><Fortune Amount=\"500\"/><Total Amount=\"500\"/></FortuneData>";
+                ASSERT_TRUE(env.Load(sceneName));
+                env.Step(3);
+                SaveStore::Current().UseFiles(std::make_shared<test::DyingFileOps>(1 + pick.Below(60)));
+                PressRandomButtons(env, pick, 6);
+                env.Step(20, 1.f);
+                fs::copy(fs::path(env.data.Path()) / "Data", fs::path(kept.Path()) / "Data", fs::copy_options::recursive);
+            }
+            test::TestEngine again(static_cast<std::uint64_t>(round) + 1);
+            Log::Capture quiet;
+            fs::copy(fs::path(kept.Path()) / "Data", fs::path(again.data.Path()) / "Data",
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            ASSERT_TRUE(again.Load(sceneName));
+            again.Step(3);
+            const fs::path data = fs::path(again.data.Path()) / "Data";
+            EXPECT_FALSE(fs::exists(data / SaveStore::kJournalFile)) << "a change left half done";
+            for (const auto& entry : fs::directory_iterator(data)) {
+                if (entry.path().extension() != ".xml") continue;
+                EXPECT_EQ(NotWellFormed(ReadFile(entry.path())), std::nullopt) << entry.path().filename();
             }
         }
     }
@@ -281,9 +359,7 @@ TEST(TableFuzz, MutatedTablesAndDefaultsThroughEveryScene) {
                 if (entry.path().extension() != ".xml") continue;
                 const std::string now = ReadFile(entry.path());
                 if (const auto was = before.find(entry.path()); was != before.end() && was->second == now) continue;
-                pugi::xml_document doc;
-                EXPECT_TRUE(doc.load_string(now.c_str(), pugi::parse_full))
-                    << entry.path().filename() << " was written unreadable";
+                EXPECT_EQ(NotWellFormed(now), std::nullopt) << entry.path().filename() << " was written unreadable";
             }
         }
     }

@@ -266,7 +266,7 @@ TEST_F(GameControlTest, RunStatisticsAreWrittenWhenTheRunEnds) {
     }
 }
 
-TEST_F(GameControlTest, AnUnreadableStatisticsFileStillShowsTheScreenAndIsLeftAlone) {
+TEST_F(GameControlTest, AnUnreadableStatisticsFileStillShowsTheScreenAndIsKept) {
     const char* files[] = {
         R"(<BasicStat><HighestScore Value="5"/><GameTimes Value="many"/></BasicStat>)",
         R"(<BasicStat><HighestScore Value="lots"/><GameTimes Value="2"/></BasicStat>)",
@@ -283,7 +283,8 @@ TEST_F(GameControlTest, AnUnreadableStatisticsFileStillShowsTheScreenAndIsLeftAl
         StepUntilEnd(gc);
 
         EXPECT_NE(ScreenOf<Fail>(), nullptr) << before;
-        EXPECT_EQ(test::ReadFile(file), before);
+        ASSERT_EQ(fresh.SetAsideCopies("BasicStat").size(), 1u) << before;
+        EXPECT_EQ(fresh.SetAsideCopies("BasicStat")[0], before) << "kept byte for byte beside it";
         EXPECT_TRUE(log.Contains("BasicStat")) << before;
         std::swap(t.engine, fresh.engine);
     }

@@ -37,7 +37,7 @@ TEST(ResultStatReader, TheStartSceneShowsTheBestScoreAndTheRuns) {
     }
 }
 
-TEST(ResultStatReader, ADamagedCountShowsWhatCameBeforeItAndLeavesTheFileAlone) {
+TEST(ResultStatReader, ADamagedCountShowsWhatCameBeforeItAndIsKept) {
     test::TestEngine t;
     const std::string damaged = Stats("500", "many");
     test::WriteFile(t.DataFile("BasicStat"), damaged);
@@ -47,7 +47,8 @@ TEST(ResultStatReader, ADamagedCountShowsWhatCameBeforeItAndLeavesTheFileAlone) 
     EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/HighestScore"), "500.00");
     EXPECT_EQ(Shown("Canvas/Menu/Header/Stats/GameTimes"), "0");
     EXPECT_TRUE(log.Contains("GameTimes")) << testing::PrintToString(log.Lines());
-    EXPECT_EQ(test::ReadFile(t.DataFile("BasicStat")), damaged);
+    ASSERT_EQ(t.SetAsideCopies("BasicStat").size(), 1u);
+    EXPECT_EQ(t.SetAsideCopies("BasicStat")[0], damaged) << "kept byte for byte beside it";
 }
 
 }  // namespace

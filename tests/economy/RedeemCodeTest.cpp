@@ -136,6 +136,7 @@ TEST_F(RedeemCodeTest, TheFillEverySlotBoxFillsThemAllAndWithNoRoomTheCodeStaysU
     a = Redeem("ONE");
     EXPECT_EQ(a.headline, "暂时无法领取");
     EXPECT_NE(a.detail.find("宝箱栏已满"), std::string::npos);
+    EXPECT_NE(a.detail.find("激活码仍可使用"), std::string::npos) << "a full bar empties: the code works later";
     EXPECT_EQ(ReadSave("CodeData").find("Content=\"ONE\" Type=\"5\" Value=\"2\" Used=\"1\""), std::string::npos);
     EXPECT_NE(Redeem("ONE").headline, "你已经使用该激活码了") << "a refused code is not spent";
 }
@@ -149,10 +150,12 @@ TEST_F(RedeemCodeTest, RefusedKindsValuesAndManagersKeepTheCodeAndSayWhy) {
         const char* why;
     } cases[] = {{"KIND", "未知的奖励"}, {"NAN", "奖励数值无效"}, {"HUGE", "奖励数值无效"},
                  {"NONE", "奖励物品不存在"}, {"OWNED", "已拥有该装饰"}};
+    // None of these can ever grant (an owned decoration stays owned): none may say it still works.
     for (const auto& c : cases) {
         const Answer a = Redeem(c.code);
-        EXPECT_EQ(a.headline, "暂时无法领取") << c.code;
+        EXPECT_EQ(a.headline, "无法领取") << c.code;
         EXPECT_NE(a.detail.find(c.why), std::string::npos) << c.code << ": " << a.detail;
+        EXPECT_EQ(a.detail.find("仍可使用"), std::string::npos) << c.code << ": " << a.detail;
     }
     EXPECT_EQ(ReadSave("CodeData").find("Used=\"1\""), std::string::npos);
 }

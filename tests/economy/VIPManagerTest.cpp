@@ -160,13 +160,13 @@ TEST_F(VIPTest, ASaveWithoutAChildKeepsTheProgressInANewOne) {
     EXPECT_EQ(next->Watched, kVIPPointsPerAd);
 }
 
-TEST_F(VIPTest, TheSaveIsReadSafelyAndOnlyWrittenWhenItWasUnderstood) {
+TEST_F(VIPTest, TheSaveIsReadSafelyAndKeptWhenItWasNotUnderstood) {
     struct Case {
         const char* file;
         int level, watched;  // as loaded, against the shipped table (levels 0 to 5)
-        bool written;        // the next advertisement rewrites the file
+        bool written;        // understood: the next advertisement rewrites the file
     };
-    // Refusals last for the scene, so the readable files come first.
+    // Not understood: the file is kept beside as a dated copy and play goes on from the default.
     const Case cases[] = {
         {R"(<VIPData><Data Level="3" Watched="4"/></VIPData>)", 3, 4, true},
         {R"(<VIPData><Data Level="99" Watched="4"/></VIPData>)", 5, 4, true},
@@ -193,8 +193,9 @@ TEST_F(VIPTest, TheSaveIsReadSafelyAndOnlyWrittenWhenItWasUnderstood) {
             EXPECT_EQ(m->VIPLevel, levelBefore);
         }
         if (!c.written) {
-            EXPECT_EQ(ReadFile(fx.DataFile("VIPData")), c.file);
-            continue;
+            ASSERT_FALSE(fx.SetAsideCopies("VIPData").empty());
+            EXPECT_EQ(fx.SetAsideCopies("VIPData").back(), c.file) << "kept byte for byte";
+            fx.clock->Advance(TimeSpan::FromSeconds(1));  // the next copy gets its own date
         }
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(fx.DataFile("VIPData").c_str()));

@@ -8,6 +8,8 @@
 #include "endless_run/EffectManager.h"
 #include "endless_run/UltimateAutoPlayer.h"
 #include "endless_run/UltimateGameControl.h"
+#include "foundation/SaveNotice.h"
+#include "foundation/SaveStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SoundEffects.h"
 #include "platform/ui/Widgets.h"
@@ -123,6 +125,8 @@ TEST(EndlessRun, ThePausePanelsHomeButtonEndsTheRunWithItsCutAndGoesBackToTheSta
     TestEngine t;
     StartRun(t);
     Controller().Score.Value = "123456789012345678";
+    Controller().Fuel = 0.29f;  // nearly spent, as a run left in its last seconds
+    Controller().MoveSpeed = 2.04f;
     Press("Canvas/Pause");
     t.Step();
     Press("Canvas/StopPic/Panel/Home");
@@ -132,9 +136,16 @@ TEST(EndlessRun, ThePausePanelsHomeButtonEndsTheRunWithItsCutAndGoesBackToTheSta
     const std::string saved = ReadFile(t.DataFile("UltimateData"));
     EXPECT_NE(saved.find("Score=\"" + UltimateGameControl::CutScore("123456789012345678") + "\""), std::string::npos)
         << saved;
+    // One leave is one end: the next run starts with fresh fuel and speed and keeps its score.
+    EXPECT_NE(saved.find("Fuel=\"10\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("MoveSpeed=\"4\""), std::string::npos) << saved;
+    StartRun(t);
+    t.Step(60);
+    EXPECT_TRUE(Controller().GameStatus) << "the run after a leave does not end at once";
+    EXPECT_EQ(Controller().Score.Value.size(), UltimateGameControl::CutScore("123456789012345678").size());
 }
 
-TEST(EndlessRun, ACorruptScoreStartsFromTheDefaultsAndKeepsTheFile) {
+TEST(EndlessRun, ACorruptScoreIsKeptBesideAndTheRunsAfterItAreSaved) {
     const char* corrupt[] = {
         R"(<UltimateData><Stat Score="1.000000E+07" MultipleRate="" Fuel="" MoveSpeed=""/></UltimateData>)",
         R"(<UltimateData><Stat Score="123" MultipleRate="12a" Fuel="" MoveSpeed=""/></UltimateData>)",
@@ -147,8 +158,15 @@ TEST(EndlessRun, ACorruptScoreStartsFromTheDefaultsAndKeepsTheFile) {
         EXPECT_EQ(Controller().Score.Value.size(), 11u) << text;  // the start score, one frame on
         EXPECT_GT(Controller().Fuel, 9) << text;
         Controller().Fuel = 0;
-        t.Step();  // the end saves, or would
-        EXPECT_EQ(ReadFile(t.DataFile("UltimateData")), text);
+        t.Step();  // the end saves
+        EXPECT_EQ(t.SetAsideCopies("UltimateData"), std::vector<std::string>{text}) << "kept byte for byte";
+        // The player is told once, naming the copy.
+        auto* notice = SceneLookup<SaveNotice>("SaveNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->LastShown.find("UltimateData.xml.refused-"), std::string::npos) << notice->LastShown;
+        EXPECT_TRUE(SaveStore::Current().TakeNotices().empty()) << "told once";
+        EXPECT_NE(ReadFile(t.DataFile("UltimateData")).find("Fuel=\"10\""), std::string::npos)
+            << "the end of this run is the new save";
     }
 }
 
@@ -167,10 +185,19 @@ TEST(EndlessRun, TheConsoleAndSceneFilesSetTheBigNumbersOnlyFromDigitText) {
         EXPECT_EQ(f->get(gc), before) << field;
         f->set(gc, "123456789012345", ResolveContext{});
         EXPECT_EQ(f->get(gc), "123456789012345") << field;
+        // Leading zeros would make the display and the end's cut count digits that are not there.
+        f->set(gc, "00000012300000000000", ResolveContext{});
+        EXPECT_EQ(f->get(gc), "12300000000000") << field;
+        f->set(gc, "000", ResolveContext{});
+        EXPECT_EQ(f->get(gc), "0") << field;
     }
+    gc.Score.Value = "12300000000000";
+    gc.Fuel = 0;
+    t.Step();
+    EXPECT_EQ(gc.Score.ScientificText(), "1.23E1") << "1.23E4 cut once";
 }
 
-TEST(EndlessRun, StackedEffectsChangeTheRunAndHoldAtZero) {
+TEST(EndlessRun, StackedEffectsChangeTheRunUpToTheirBound) {
     TestEngine t;
     WriteFile(t.DataFile("EffectData"), R"(<EffectData>
         <Buff Name="梅尔罗斯の第一书" Amount="3"/><Debuff Name="无法形容的夏盖元音" Amount="2"/>
@@ -184,23 +211,32 @@ TEST(EndlessRun, StackedEffectsChangeTheRunAndHoldAtZero) {
     EXPECT_EQ(em->BE[2].Intro, "");  // off the catalogue: no description, no change
     EXPECT_NEAR(Controller().SpeedCooldown, 2.5f / 1.15f, 1e-4f);  // in place from the first frame
 
-    em->DE[1].Amount = 30;  // 1 - 30 × 0.04 would make speed fruits slow the hero
+    // A few hundred runs pile up hundreds of stacks; past the catalogue's bound (15 for the weaker
+    // speed fruit, 20 for the fuel drain) they are kept but change nothing, so a run still starts
+    // with fruits worth tapping and fuel that lasts.
+    em->DE[1].Amount = 300;
     em->ReCalculate();
-    EXPECT_EQ(em->MoveSpeedPerClick, 0);
-    EXPECT_EQ(Controller().MoveSpeedPerClick, 0);
+    EXPECT_NEAR(em->MoveSpeedPerClick, 1 - 15 * 0.04f, 1e-5f);
+    EXPECT_NEAR(Controller().MoveSpeedPerClick, Controller().BasicMoveSpeedPerClick * (1 - 15 * 0.04f), 1e-4f);
+    em->DE[1].Name = "盲目吃鱼";
+    em->DE[1].Amount = 150;
+    em->BE[2] = {"盲目吃鱼", "", 150};  // a second entry of the name counts toward the same bound
+    em->ReCalculate();
+    EXPECT_NEAR(em->FuelDecreaseRate, 1 + 20 * 0.04f, 1e-5f);
+    EXPECT_EQ(em->DE[1].Amount, 150);  // the stacks themselves are kept
 }
 
-TEST(EndlessRun, EffectDocumentFaultsAreRefusedNotThrown) {
+TEST(EndlessRun, EffectDocumentFaultsAreKeptBesideNotThrown) {
     {
         TestEngine t;
         const std::string bad = R"(<EffectData><Buff Name="梅尔罗斯の第一书" Amount="2"/><Debuff Name="盲目吃鱼" Amount="many"/></EffectData>)";
         WriteFile(t.DataFile("EffectData"), bad);
         StartRun(t);
         auto* em = SceneLookup<EffectManager>("EffectManager");
-        EXPECT_EQ(em->TotalBuffEffect, 1);
-        EXPECT_EQ(em->TotalDebuffEffect, 0);
+        EXPECT_EQ(t.SetAsideCopies("EffectData"), std::vector<std::string>{bad});
+        for (int i = 1; i <= em->TotalBuffEffect; ++i) EXPECT_EQ(em->BE[i].Amount, 0) << "the default stacks";
         em->SaveData();
-        EXPECT_EQ(ReadFile(t.DataFile("EffectData")), bad);
+        EXPECT_NE(ReadFile(t.DataFile("EffectData")), bad);
     }
     TestEngine t;
     std::string many = "<EffectData>";

@@ -181,6 +181,30 @@ TEST(DecimalLimbs, ProductsMatchTheReferenceAcrossTheKaratsubaSplit) {
         }
 }
 
+// Operands of up to 19 significant digits take a one-word path, longer ones the limbs: both
+// truncate the exact product, with the point anywhere and leading zeros that do not count.
+TEST(MyNumber, MultipleTruncatesTheExactProductOnBothSidesOfOneWord) {
+    std::mt19937_64 rng(13);
+    const std::size_t sizes[] = {1, 10, 18, 19, 20, 38};
+    auto withPoint = [&](std::string digits, std::size_t decimals) {
+        if (decimals >= digits.size()) digits.insert(0, decimals - digits.size() + 1, '0');
+        if (decimals > 0) digits.insert(digits.size() - decimals, ".");
+        return digits;
+    };
+    for (std::size_t na : sizes)
+        for (std::size_t nb : sizes)
+            for (bool nines : {false, true}) {
+                const std::string a = RandomDigits(rng, na, nines), b = RandomDigits(rng, nb, nines);
+                const std::size_t da = rng() % (na + 2), db = rng() % 3 == 0 ? 0 : rng() % (nb + 2);
+                const std::string exact = ReferenceProduct(a, b);
+                const std::string expected = exact.size() > da + db ? exact.substr(0, exact.size() - da - db) : "0";
+                const std::string left = (rng() % 2 ? "000" : "") + withPoint(a, da), right = withPoint(b, db);
+                MyNumber n(left);
+                n.Multiple(right);
+                ASSERT_EQ(n.Value, expected) << left << " x " << right;
+            }
+}
+
 TEST(DecimalLimbs, TextRoundTripsAndDivisionIsExact) {
     namespace DL = DecimalLimbs;
     std::mt19937_64 rng(12);

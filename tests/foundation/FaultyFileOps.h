@@ -75,3 +75,65 @@ class FaultyFileOps : public PosixFileOps {
 };
 
 }  // namespace fw::test
+
+namespace fw::test {
+
+// Real files until the n-th step that changes the disk, where the process "dies": a write
+// lands half, and that step and every later one changes nothing and fails. What the disk holds
+// then is what a kill at that moment leaves; a new store on the same folder is the restart.
+class DyingFileOps : public PosixFileOps {
+  public:
+    explicit DyingFileOps(int dieAtStep) : dieAt_(dieAtStep) {}
+    bool Died() const { return steps_ >= dieAt_; }
+    int Steps() const { return steps_; }
+
+    FileStatus CreateDirectories(const std::string& path) override {
+        if (Dies()) return Dead("create folder", path);
+        return PosixFileOps::CreateDirectories(path);
+    }
+    FileStatus CreateTemp(const std::string& folder, const std::string& base, int& fd,
+                          std::string& tempPath) override {
+        if (Dies()) return Dead("create temp file", folder);
+        return PosixFileOps::CreateTemp(folder, base, fd, tempPath);
+    }
+    FileStatus WriteAll(int fd, std::string_view bytes, const std::string& path) override {
+        if (Dies()) {
+            if (steps_ == dieAt_) PosixFileOps::WriteAll(fd, bytes.substr(0, bytes.size() / 2), path);
+            return Dead("write", path);
+        }
+        return PosixFileOps::WriteAll(fd, bytes, path);
+    }
+    FileStatus SyncFile(int fd, const std::string& path) override {
+        if (Dies()) return Dead("fsync", path);
+        return PosixFileOps::SyncFile(fd, path);
+    }
+    FileStatus Close(int fd, const std::string& path) override {
+        if (Dies()) {
+            ::close(fd);
+            return Dead("close", path);
+        }
+        return PosixFileOps::Close(fd, path);
+    }
+    FileStatus Rename(const std::string& from, const std::string& to) override {
+        if (Dies()) return Dead("rename", from);
+        return PosixFileOps::Rename(from, to);
+    }
+    FileStatus SyncDirectory(const std::string& folder) override {
+        if (Dies()) return Dead("fsync folder", folder);
+        return PosixFileOps::SyncDirectory(folder);
+    }
+    FileStatus Remove(const std::string& path) override {
+        if (Dies()) return Dead("remove", path);
+        return PosixFileOps::Remove(path);
+    }
+
+  private:
+    bool Dies() { return ++steps_ >= dieAt_; }
+    static FileStatus Dead(std::string_view step, const std::string& path) {
+        return FileStatus::Failed(step, path, EIO);
+    }
+    int dieAt_;
+    int steps_ = 0;
+};
+
+}  // namespace fw::test

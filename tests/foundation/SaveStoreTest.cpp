@@ -166,7 +166,7 @@ TEST_F(SaveStoreTest, WhatTheOwnerDoesNotReadSurvivesASave) {
 }
 
 // What an owner does after Open, before it would change and save the document.
-using OwnerCheck = std::function<void(SaveStore&, SaveDocument&)>;
+using OwnerCheck = std::function<bool(SaveStore&, SaveDocument&)>;
 
 struct UnreadableCase {
     const char* label;
@@ -175,11 +175,11 @@ struct UnreadableCase {
     const char* logged;  // besides the file's path
 };
 
-void RefuseMissingRoot(SaveStore& store, SaveDocument& doc) {
-    if (!doc.Root("BasicStat")) store.Refuse(doc, "BasicStat", "root element missing");
+bool RefuseMissingRoot(SaveStore& store, SaveDocument& doc) {
+    return !doc.Root("BasicStat") && store.Refuse(doc, "BasicStat", "root element missing");
 }
 
-void RefuseUnusableCoin(SaveStore& store, SaveDocument& doc) {
+bool RefuseUnusableCoin(SaveStore& store, SaveDocument& doc) {
     const pugi::xml_node coin = doc.Root("BasicStat").child("Coin");
     try {
         ReadFloat(doc, coin, "value");
@@ -187,13 +187,29 @@ void RefuseUnusableCoin(SaveStore& store, SaveDocument& doc) {
     } catch (const SaveFormatError& e) {
         const std::string what = e.what();
         EXPECT_EQ(what.rfind(doc.path + ": element Coin: attribute value: ", 0), 0u) << what;
-        store.Refuse(doc, "Coin", what);
+        return store.Refuse(doc, "Coin", what);
     }
+    return false;
 }
 
-TEST_F(SaveStoreTest, UnreadableFilesAreNeverOverwritten) {
+// The copies the store set aside of BasicStat, by file name.
+std::map<std::string, std::string> SetAside(const std::string& folder) {
+    std::map<std::string, std::string> copies;
+    for (const std::string& name : NamesIn(folder))
+        if (name.rfind("BasicStat.xml.refused-", 0) == 0) copies[name] = ReadBytes(folder + "/" + name);
+    return copies;
+}
+
+TEST_F(SaveStoreTest, ARefusedFileIsKeptAsADatedCopyAndTheDocumentGoesOnFromItsDefault) {
     const UnreadableCase cases[] = {
         {"bad xml", "<BasicStat>\n  <Coin value=\"3\">\n</BasicStat>\n", nullptr, "line 3"},
+        {"duplicate attribute", "<BasicStat><Coin value=\"3\" value=\"4\" /></BasicStat>", nullptr,
+         "duplicate attribute"},
+        {"declared encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><BasicStat/>", nullptr,
+         "declared encoding ISO-8859-1 is not UTF-8"},
+        {"bad UTF-8", "<BasicStat><Coin value=\"\xC3\x28\" /></BasicStat>", nullptr, "not well-formed"},
+        {"forbidden character", "<BasicStat><Coin value=\"&#1;\" /></BasicStat>", nullptr, "reference to invalid character"},
+        {"document type", "<!DOCTYPE BasicStat [<!ENTITY a \"b\">]><BasicStat/>", nullptr, "document type BasicStat"},
         {"root of another case", "<basicstat>\n  <Coin value=\"3\" />\n</basicstat>\n", RefuseMissingRoot,
          "element BasicStat: root element missing"},
         {"empty value", "<BasicStat><Coin value=\"\" /></BasicStat>", RefuseUnusableCoin,
@@ -204,55 +220,57 @@ TEST_F(SaveStoreTest, UnreadableFilesAreNeverOverwritten) {
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE(c.label);
         log.Clear();
+        fs::remove_all(DataDir());
         WriteBytes(Target(), c.file);
         SaveStore store = MakeStore();
+        store.UseClock([] { return *DateTime::FromFields(2026, 12, 31, 1, 2, 3); });
 
         SaveDocument doc = store.Open("BasicStat");
-        if (c.owner) c.owner(store, doc);
-        EXPECT_FALSE(doc.readable);
-        EXPECT_TRUE(store.IsRefused("BasicStat"));
+        if (c.owner) {
+            EXPECT_TRUE(c.owner(store, doc)) << "set aside: the owner opens it again";
+            EXPECT_FALSE(doc.readable);
+            EXPECT_FALSE(store.Save(doc)) << "the refused copy itself is never written";
+            doc = store.Open("BasicStat");
+        }
         EXPECT_TRUE(log.Contains(Target() + ": ")) << testing::PrintToString(log.Lines());
         EXPECT_TRUE(log.Contains(c.logged)) << testing::PrintToString(log.Lines());
+        const auto copies = SetAside(DataDir() + "/Data");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies.begin()->first, "BasicStat.xml.refused-20261231-010203");
+        EXPECT_EQ(copies.begin()->second, c.file) << "kept byte for byte";
 
-        doc.xml.append_child("Coin").append_attribute("value") = 1;
-        EXPECT_FALSE(store.Save(doc));
-        // Another owner opening it later, even if the text parses, is refused too.
-        SaveDocument later = store.Open("BasicStat");
-        later.xml.append_child("Gem");
-        EXPECT_FALSE(store.Save(later));
-
-        EXPECT_EQ(ReadBytes(Target()), c.file);
-        EXPECT_TRUE(log.Contains(Target() + ": not saved: ")) << testing::PrintToString(log.Lines());
-        EXPECT_EQ(NamesIn(DataDir() + "/Data"), std::vector<std::string>{"BasicStat.xml"});
+        // Play goes on from the default, and new progress is kept.
+        ASSERT_TRUE(doc.readable) << doc.error;
+        EXPECT_FALSE(store.IsRefused("BasicStat"));
+        CoinValue(doc).set_value(11);
+        EXPECT_TRUE(store.Save(doc));
+        EXPECT_EQ(StoredCoin(), 11);
+        EXPECT_EQ(store.TakeNotices(), std::vector<std::string>{"BasicStat.xml.refused-20261231-010203"});
+        EXPECT_TRUE(store.TakeNotices().empty()) << "told once";
     }
 }
 
-TEST_F(SaveStoreTest, ForgottenRefusalsLetARepairedDocumentSave) {
+TEST_F(SaveStoreTest, ADefaultThatItsOwnerRefusesIsNotSetAsideAgain) {
+    resources["Data/BasicStat"] = "<BasicStat><Coin value=\"abc\" /></BasicStat>";
     WriteBytes(Target(), "<BasicStat><Coin value=\"abc\" /></BasicStat>");
     SaveStore store = MakeStore();
     SaveDocument doc = store.Open("BasicStat");
-    RefuseUnusableCoin(store, doc);
-    store.ForgetRefusals();
-
+    ASSERT_TRUE(RefuseUnusableCoin(store, doc));
     SaveDocument fresh = store.Open("BasicStat");
-    CoinValue(fresh).set_value(0);
-    EXPECT_TRUE(store.Save(fresh));
-    EXPECT_FALSE(store.Save(doc)) << "the refused copy itself stays unreadable";
-    EXPECT_EQ(StoredCoin(), 0);
-
-    // A file that does not parse is refused again on the next open.
-    WriteBytes(Target(), "<BasicStat>");
-    store.ForgetRefusals();
-    EXPECT_FALSE(store.Open("BasicStat").readable);
+    EXPECT_TRUE(fresh.created);
+    EXPECT_FALSE(RefuseUnusableCoin(store, fresh)) << "the default is refused for the scene, not set aside";
     EXPECT_TRUE(store.IsRefused("BasicStat"));
+    EXPECT_EQ(SetAside(DataDir() + "/Data").size(), 1u);
+    store.ForgetRefusals();
+    EXPECT_FALSE(store.IsRefused("BasicStat"));
 }
 
-TEST_F(SaveStoreTest, MalformedFileErrorGivesOffsetLineAndColumn) {
+TEST_F(SaveStoreTest, MalformedFileErrorGivesLineAndColumn) {
     WriteBytes(Target(), "<BasicStat>\n  <Coin value=3 />\n</BasicStat>\n");
     const SaveDocument doc = MakeStore().Open("BasicStat");
-    EXPECT_EQ(doc.error.rfind(Target() + ": ", 0), 0u) << doc.error;
-    EXPECT_NE(doc.error.find("at offset 26 (line 2, column 15)"), std::string::npos) << doc.error;
-    EXPECT_EQ(doc.xml.first_child(), pugi::xml_node()) << "no half-parsed tree is left to read";
+    EXPECT_TRUE(log.Contains(Target() + ": not well-formed XML: ")) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("at line 2, column 15")) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(doc.created) << "the default took its place";
 }
 
 TEST_F(SaveStoreTest, MissingOrBrokenDefaultWritesNothing) {
@@ -384,11 +402,12 @@ TEST_F(SaveStoreTest, DeepDocumentsAreRefusedAndIndentationNeverBloatsASave) {
         SaveStore store = MakeStore();
         SaveDocument doc = store.Open("BasicStat");
         if (depth > SaveStore::kMaxNesting) {
-            EXPECT_FALSE(doc.readable);
-            EXPECT_NE(doc.error.find("nested deeper than"), std::string::npos) << doc.error;
-            EXPECT_NE(doc.error.find("line 1"), std::string::npos) << doc.error;
-            EXPECT_FALSE(store.Save(doc));
-            EXPECT_EQ(ReadBytes(Target()), text) << "kept byte for byte";
+            EXPECT_TRUE(doc.created) << "the default took its place";
+            EXPECT_TRUE(log.Contains("nested deeper than")) << testing::PrintToString(log.Lines());
+            const auto copies = SetAside(DataDir() + "/Data");
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(copies.begin()->second, text) << "kept byte for byte";
+            fs::remove(DataDir() + "/Data/" + copies.begin()->first);
             continue;
         }
         ASSERT_TRUE(doc.readable) << doc.error;
@@ -560,6 +579,111 @@ TEST_F(SaveStoreTest, ADocumentThatIsNotARegularFileIsRefusedWithoutBlocking) {
     fs::create_directories(Target());
     EXPECT_FALSE(store.Open("BasicStat").readable);
     EXPECT_TRUE(fs::is_directory(Target()));
+}
+
+// ---- Several documents, one change
+
+class SaveTransactionTest : public SaveStoreTest {
+  protected:
+    void SetUp() override { resources["Data/Purse"] = "<Purse><Coin value=\"10\" /></Purse>"; }
+    static pugi::xml_attribute Value(SaveDocument& doc, const char* root) {
+        return doc.Root(root).child("Coin").attribute("value");
+    }
+    // Pays 3 from the purse for 1 coin of BasicStat, as one change, through files.
+    bool Pay(std::shared_ptr<FileOps> files) {
+        SaveStore store = MakeStore(std::move(files));
+        SaveDocument purse = store.Open("Purse"), stat = store.Open("BasicStat");
+        SaveStore::Transaction change(store);
+        Value(purse, "Purse").set_value(Value(purse, "Purse").as_int() - 3);
+        Value(stat, "BasicStat").set_value(Value(stat, "BasicStat").as_int() + 1);
+        return store.Save(purse) && store.Save(stat) && change.Commit();
+    }
+    std::pair<int, int> Stored() {
+        SaveStore store = MakeStore();
+        SaveDocument purse = store.Open("Purse"), stat = store.Open("BasicStat");
+        return {Value(purse, "Purse").as_int(), Value(stat, "BasicStat").as_int()};
+    }
+};
+
+TEST_F(SaveTransactionTest, NothingIsWrittenBeforeTheCommitAndAnAbandonedChangeWritesNothing) {
+    SaveStore store = MakeStore();
+    SaveDocument purse = store.Open("Purse"), stat = store.Open("BasicStat");
+    const std::string before = ReadBytes(Target());
+    {
+        SaveStore::Transaction change(store);
+        Value(stat, "BasicStat").set_value(5);
+        ASSERT_TRUE(store.Save(stat));
+        EXPECT_EQ(ReadBytes(Target()), before);
+        SaveDocument seen = store.Open("BasicStat");
+        EXPECT_EQ(Value(seen, "BasicStat").as_int(), 5) << "inside the change it reads as it will be written";
+        {
+            SaveStore::Transaction inner(store);  // joins the outer one
+            Value(purse, "Purse").set_value(7);
+            ASSERT_TRUE(store.Save(purse));
+            ASSERT_TRUE(inner.Commit());
+        }
+        EXPECT_EQ(Stored(), std::make_pair(10, 0)) << "an inner commit writes nothing";
+    }
+    EXPECT_EQ(Stored(), std::make_pair(10, 0));
+    EXPECT_TRUE(store.IsRefused("Purse")) << "an owner without a reload holds a change that did not happen";
+    EXPECT_TRUE(log.Contains("the change was abandoned")) << testing::PrintToString(log.Lines());
+}
+
+// A kill at every step that changes the disk, then a restart: both documents change or
+// neither, and the restart completes a journaled change exactly once.
+TEST_F(SaveTransactionTest, AKillAtEveryStepOfACommitLeavesBothOrNeither) {
+    int steps = 0;
+    for (int die = 1;; ++die) {
+        SCOPED_TRACE("killed at step " + std::to_string(die));
+        fs::remove_all(DataDir());
+        ASSERT_EQ(Stored(), std::make_pair(10, 0));
+        auto files = std::make_shared<test::DyingFileOps>(die);
+        Pay(files);
+        const auto after = Stored();  // the restart: a new store on the same folder
+        EXPECT_TRUE(after == std::make_pair(10, 0) || after == std::make_pair(7, 1)) << after.first << "," << after.second;
+        EXPECT_FALSE(fs::exists(DataDir() + "/Data/" + SaveStore::kJournalFile));
+        EXPECT_EQ(Stored(), after) << "completing is done once";
+        if (!files->Died()) {
+            EXPECT_EQ(after, std::make_pair(7, 1));
+            steps = files->Steps();
+            break;
+        }
+    }
+    EXPECT_GE(steps, 14) << "a journal and two documents, each written in its steps";
+}
+
+TEST_F(SaveTransactionTest, AWriteThatFailsPutsTheFirstDocumentBackAndTheOwnerReadsItAgain) {
+    Stored();
+    for (const int rename : {2, 3}) {  // the journal is the first rename, the documents follow
+        SCOPED_TRACE("rename " + std::to_string(rename));
+        auto files = std::make_shared<test::FaultyFileOps>();
+        SaveStore store = MakeStore(files);
+        SaveDocument purse = store.Open("Purse"), stat = store.Open("BasicStat");
+        int reloads = 0;
+        purse.reload = [&] { ++reloads; };
+        files->FailAt(Step::Rename, rename);
+        SaveStore::Transaction change(store);
+        Value(purse, "Purse").set_value(1);
+        Value(stat, "BasicStat").set_value(9);
+        ASSERT_TRUE(store.Save(purse) && store.Save(stat));
+        EXPECT_FALSE(change.Commit());
+        EXPECT_EQ(Stored(), std::make_pair(10, 0));
+        EXPECT_EQ(reloads, 1);
+        EXPECT_FALSE(store.IsRefused("Purse"));
+        EXPECT_TRUE(store.IsRefused("BasicStat"));
+        EXPECT_FALSE(fs::exists(DataDir() + "/Data/" + SaveStore::kJournalFile));
+    }
+}
+
+TEST_F(SaveTransactionTest, AJournalThatNamesAPathIsNotApplied) {
+    Stored();
+    const std::string journal = DataDir() + "/Data/" + SaveStore::kJournalFile;
+    WriteBytes(journal, "<SaveJournal><Write Name=\"../../outside\">&lt;x/&gt;</Write></SaveJournal>");
+    SaveStore store = MakeStore();
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(dir.Path() + "/outside.xml"));
+    EXPECT_TRUE(log.Contains("not a journal the store wrote")) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(Stored(), std::make_pair(10, 0));
 }
 
 // Rebuilds the document as one of two large variants, so that a save spends real time writing.

@@ -96,7 +96,7 @@ TEST_F(SettingsTest, TheCameraFollowsThePlayerAtItsStartingOffsetOrStaysWithoutO
     EXPECT_EQ(cam->transform().Position(), (Vector3{4, 5, 3}));
 }
 
-TEST_F(SettingsTest, UnusableSavedFieldsOfViewAreNeverTakenNorOverwritten) {
+TEST_F(SettingsTest, UnusableSavedFieldsOfViewAreNeverTakenAndAreKept) {
     const struct {
         const char* value;
         float expected;
@@ -112,7 +112,8 @@ TEST_F(SettingsTest, UnusableSavedFieldsOfViewAreNeverTakenNorOverwritten) {
         EXPECT_TRUE(log.Contains("CameraSetting.xml"));
         cam->Confirm();
         if (c.refused) {
-            EXPECT_EQ(SaveText("CameraSetting"), file);
+            ASSERT_FALSE(fx.SetAsideCopies("CameraSetting").empty());
+            EXPECT_EQ(fx.SetAsideCopies("CameraSetting").back(), file) << "kept byte for byte beside it";
         }
     }
 }

@@ -2,6 +2,9 @@
 // 1.0.0 save folder with every document's progress carried into the new defaults before the
 // start scene's managers read them, and migrations cut short by a failing disk.
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -178,6 +181,118 @@ TEST_F(VersionMigrationTest, AddedSlotsKeepTheirDefaultsAndTheOpeningsTally) {
     EXPECT_STREQ(slots->attribute("Id").value(), "0");
     EXPECT_STREQ(slots->attribute("Unlock").value(), "1") << "the default's second slot";
     EXPECT_STREQ(doc.child("BoxData").child("TotalOpenTimes").attribute("Amount").value(), "31");
+}
+
+// A store over the test's data folder whose resources are the shipped ones but for the defaults
+// given, as the next version would ship them.
+SaveStore NextVersion(const test::TestEngine& fx, std::map<std::string, std::string> defaults) {
+    return SaveStore(fx.data.Path(), [defaults = std::move(defaults)](std::string_view path) -> std::optional<std::string> {
+        if (auto it = defaults.find(std::string(path)); it != defaults.end()) return it->second;
+        return Resources::LoadText(path);
+    });
+}
+
+// Sets attribute on every element of name, from values in document order.
+void SetEach(pugi::xml_node root, const char* name, const char* attribute, const std::function<std::string(int)>& value) {
+    int i = 0;
+    for (pugi::xml_node n : root.children(name)) n.attribute(attribute).set_value(value(i++).c_str());
+}
+
+std::string Text(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out);
+    return out.str();
+}
+
+TEST_F(VersionMigrationTest, DecorationsAndWeaponsKeepTheirOwnerWhenEachTypeGainsOne) {
+    // The old save: every other decoration of each type owned, a choice per type.
+    pugi::xml_document old;
+    old.load_string(Resources::LoadText("Data/DecorationData").value_or("").c_str());
+    std::map<int, int> counted;
+    std::map<std::pair<int, int>, std::string> owned;  // (type, id) -> name
+    for (pugi::xml_node d : old.child("DecorationData").children("Decoration")) {
+        const int type = d.attribute("Type").as_int(), id = ++counted[type];
+        d.attribute("Unlock").set_value(id % 2 == 0 || id == 1 ? "1" : "0");
+        if (id % 2 == 0 || id == 1) owned[{type, id}] = d.attribute("Name").value();
+    }
+    old.child("DecorationData").child("Choose").attribute("C2").set_value("2");
+    Write("DecorationData", Text(old));
+
+    // The next version adds one decoration after the last of each type, as its comment asks.
+    pugi::xml_document next;
+    next.load_string(Resources::LoadText("Data/DecorationData").value_or("").c_str());
+    pugi::xml_node root = next.child("DecorationData");
+    for (int type = 1; type <= 4; ++type) {
+        pugi::xml_node last;
+        for (pugi::xml_node d : root.children("Decoration"))
+            if (d.attribute("Type").as_int() == type) last = d;
+        pugi::xml_node added = root.insert_copy_after(last, last);
+        added.attribute("Name").set_value(("新装饰" + std::to_string(type)).c_str());
+        added.attribute("Unlock").set_value("0");
+    }
+
+    // And a weapon in front of the others; progress goes by name.
+    pugi::xml_document bag;
+    bag.load_string(Resources::LoadText("Data/GodWeaponBag").value_or("").c_str());
+    SetEach(bag.child("GodWeaponBag"), "GodWeapon", "Star", [](int i) { return std::to_string(i + 1); });
+    SetEach(bag.child("GodWeaponBag"), "GodWeapon", "Amount", [](int i) { return std::to_string(10 * i); });
+    Write("GodWeaponBag", Text(bag));
+    pugi::xml_document nextBag;
+    nextBag.load_string(Resources::LoadText("Data/GodWeaponBag").value_or("").c_str());
+    nextBag.child("GodWeaponBag").prepend_copy(nextBag.child("GodWeaponBag").child("GodWeapon"))
+        .attribute("Name").set_value("新神器");
+
+    SaveStore store = NextVersion(fx, {{"Data/DecorationData", Text(next)}, {"Data/GodWeaponBag", Text(nextBag)}});
+    ASSERT_TRUE(FixDecoration(store));
+    ASSERT_TRUE(FixGodWeaponBag(store));
+
+    const pugi::xml_document migrated = Parsed("DecorationData");
+    counted.clear();
+    for (pugi::xml_node d : migrated.child("DecorationData").children("Decoration")) {
+        const int type = d.attribute("Type").as_int(), id = ++counted[type];
+        SCOPED_TRACE(d.attribute("Name").value());
+        const auto was = owned.find({type, id});
+        EXPECT_STREQ(d.attribute("Unlock").value(), was != owned.end() ? "1" : "0");
+        if (was != owned.end()) {
+            EXPECT_EQ(was->second, d.attribute("Name").value());
+        }
+    }
+    EXPECT_STREQ(migrated.child("DecorationData").child("Choose").attribute("C2").value(), "2");
+
+    const pugi::xml_document weapons = Parsed("GodWeaponBag");
+    int i = 0;
+    for (pugi::xml_node w : weapons.child("GodWeaponBag").children("GodWeapon")) {
+        SCOPED_TRACE(w.attribute("Name").value());
+        EXPECT_EQ(w.attribute("Star").as_int(), i == 0 ? 0 : i) << "the new weapon starts with none";
+        EXPECT_EQ(w.attribute("Amount").as_int(), i == 0 ? 0 : 10 * (i - 1));
+        ++i;
+    }
+}
+
+TEST_F(VersionMigrationTest, AnOldDocumentItsOwnerWouldRefuseIsNeverRewritten) {
+    const struct {
+        const char* name;
+        bool (*fix)(SaveStore&);
+        std::string file;
+    } cases[] = {
+        {"GodWeaponBag", FixGodWeaponBag,
+         "<GodWeaponBag><GodWeapon Name=\"魂镰\" Intro=\"\" Star=\"many\" Amount=\"3\" Basic=\"4\"/></GodWeaponBag>"},
+        {"GodWeaponBag", FixGodWeaponBag,
+         "<GodWeaponBag><GodWeapon Name=\"魂镰\" Intro=\"\" Star=\"1\" Star=\"2\" Amount=\"3\" Basic=\"4\"/></GodWeaponBag>"},
+        {"GodWeaponBag", FixGodWeaponBag,
+         "<GodWeaponBag><GodWeapon Name=\"魂镰\" Intro=\"\" Star=\"1\" Amou?t=\"3\" Basic=\"4\"/></GodWeaponBag>"},
+        {"DecorationData", FixDecoration,
+         "<DecorationData><Total Type=\"4\"/><Decoration Type=\"one\" Name=\"a\" Intro=\"\" MultipleRate=\"0\" "
+         "MoveSpeed=\"0\" EventRate=\"0\" ExpRate=\"0\" Quality=\"1\" Unlock=\"1\"/></DecorationData>"},
+        {"BoxData", FixBox, "<BoxData><OpenBox Id=\"x\" Ads=\"0\" Unlock=\"1\" Start=\"0\"/></BoxData>"},
+        {"LevelReward", FixLevelReward, "<LevelReward><Reward Type=\"1\" More=\"2\" Level=\"ten\" Used=\"1\"/></LevelReward>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(c.name, c.file);
+        EXPECT_FALSE(c.fix(SaveStore::Current())) << "not migrated";
+        EXPECT_EQ(Read(c.name), c.file) << "left byte for byte for its owner, who keeps it aside";
+    }
 }
 
 TEST_F(VersionMigrationTest, MissingFilesAreSkippedAndUnreadableOnesKeptByteForByte) {

@@ -69,6 +69,10 @@ TEST(Battle, TheLastKillEndsTheRunInTheSameFrameBeforeTheLossChecks) {
     EXPECT_EQ(Time::TimeScale(), 0);
     EXPECT_EQ(gc.GR->Kill, 2);
     EXPECT_EQ(gc.CurrentGod(), nullptr);  // nobody left to fight, and no index past the list
+    // The god bar says so: empty, with the scene's words, not the health of a god already beaten.
+    EXPECT_FALSE(gc.ClearedText.empty());
+    EXPECT_EQ(Find("Canvas/Hud/GodBar/Value")->GetComponent<Text>()->text, gc.ClearedText);
+    EXPECT_EQ(Find("Canvas/Hud/GodBar/Fill")->GetComponent<RectTransform>()->size.x, 0);
     EXPECT_EQ(gc.GR->Exp, 30);
     EXPECT_EQ(gc.GR->AC, 0);
     EXPECT_EQ(SceneLookup<GodWeaponBagManager>("GodWeaponBagManager")->LotteryChances, chancesBefore);
@@ -111,9 +115,21 @@ TEST(Battle, ALostRunLeavesTheManagersWeaponWholeSoItsPowerIsTheRealOne) {
     EXPECT_LT(gc.MyGW.Power(), power);
 }
 
-TEST(Battle, AnEmptyOrUnreadableGodListEndsTheRunAtOnceWithNothingGranted) {
-    for (const std::string list :
-         {"<GodData/>", "<GodData><God Name=\"x\" Health=\"lots\"/></GodData>", "not xml"}) {
+TEST(Battle, AnUnreadableGodListIsKeptAndTheRunFightsTheDefaultGods) {
+    for (const std::string list : {"<GodData><God Name=\"x\" Health=\"lots\"/></GodData>", "not xml"}) {
+        SCOPED_TRACE(list);
+        test::TestEngine t;
+        test::WriteText(t.DataFile("GodData"), list);
+        ASSERT_TRUE(t.Load("GodGame"));
+        t.Step(2, kGodFrame);
+        EXPECT_TRUE(Battle().GameStatus);
+        EXPECT_NE(Battle().CurrentGod(), nullptr);
+        EXPECT_EQ(t.SetAsideCopies("GodData"), std::vector<std::string>{list});
+    }
+}
+
+TEST(Battle, AnEmptyGodListEndsTheRunAtOnceWithNothingGranted) {
+    for (const std::string list : {"<GodData/>"}) {
         SCOPED_TRACE(list);
         test::TestEngine t;
         test::WriteText(t.DataFile("GodData"), list);

@@ -83,7 +83,7 @@ protected:
     std::string StatusLine() { return Find("Canvas/RankShow/Panel/Status")->GetComponent<Text>()->text; }
 };
 
-TEST_F(LeaderboardTest, APanelPostsAndFetchesOnceAndShowsTwentyRowsByPosition) {
+TEST_F(LeaderboardTest, APanelPostsAndFetchesOnceAndShowsTheBoardsRowsByPositionThenSaysTheBoardIsYoung) {
     Seed("God", 3);
     OpenRankShow& open = Button("God", 7);
     open.SwitchShow();
@@ -95,12 +95,24 @@ TEST_F(LeaderboardTest, APanelPostsAndFetchesOnceAndShowsTwentyRowsByPosition) {
     EXPECT_EQ(cloud->posts, 1);
 
     EXPECT_EQ(Find("Canvas/RankShow/Panel/Title")->GetComponent<Text>()->text, "屠神之战最高击杀");
-    ASSERT_EQ(Find("Canvas/RankShow/Panel/List")->transform().Children().size(), 20u);
+    ASSERT_EQ(Find("Canvas/RankShow/Panel/List")->transform().Children().size(), 4u) << "only the board's rows, no empty places";
     EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "P0", "击杀神族\n100"}));
     EXPECT_EQ(Row(3), (std::vector<std::string>{"4", me.nickname, "击杀神族\n7"})) << "the player's own row";
-    EXPECT_EQ(Row(4), (std::vector<std::string>{"5", "", "击杀神族\n0"}));
-    EXPECT_EQ(Row(19)[0], "20");
+    GameObject* young = Find("Canvas/RankShow/Panel/Young");
+    ASSERT_TRUE(young && young->ActiveSelf());
+    EXPECT_EQ(young->GetComponent<Text>()->text, "榜单刚刚起步，后面的名次还空着，快来占个位置吧");
+    EXPECT_LT(young->transform().localPosition.y, Find("Canvas/RankShow/Panel/List")->transform().Children()[3]->localPosition.y)
+        << "under the last row";
     EXPECT_EQ(StatusLine(), "我的排名:第4名  击杀神族 7");
+}
+
+TEST_F(LeaderboardTest, AFullBoardShowsTwentyRowsAndNoYoungLine) {
+    Seed("God", 25);
+    Button("God", 0).SwitchShow();
+    t.Step(30, kFrame);
+    ASSERT_EQ(Find("Canvas/RankShow/Panel/List")->transform().Children().size(), 20u);
+    EXPECT_EQ(Row(19)[0], "20");
+    EXPECT_FALSE(Find("Canvas/RankShow/Panel/Young")) << "Find sees active objects only";
 }
 
 TEST_F(LeaderboardTest, ValuesABoardCannotRankAreNotPostedButTheBoardStillShows) {

@@ -149,7 +149,7 @@ TEST_F(PhysicsTest, StaticAndKinematicBoxesStayWhereCodePutsThem) {
 
 // Colliders are remembered between steps: whatever game code does to one in between (moving it
 // or what it hangs from, turning it off, destroying it) and wherever it lies, far or huge, the
-// next step sees it as it is now.
+// next step sees it as it is now (for a collider that has stood still long, see the next test).
 TEST_F(PhysicsTest, AStepSeesEveryColliderAsGameCodeLeftIt) {
     Build(1);
     GameObject* holder = fx.Spawn(R"(<Object name="Holder" position="40,0,0">
@@ -179,6 +179,44 @@ TEST_F(PhysicsTest, AStepSeesEveryColliderAsGameCodeLeftIt) {
     fx.Step(240);
     EXPECT_TRUE(rb().grounded);
     EXPECT_FLOAT_EQ(y(), -49.f);
+}
+
+// A road that has stood still long enough sleeps, yet a body still meets it as it is now: moved
+// away, turned off or destroyed under the body, at once; brought from afar into the body's way
+// by code, within the sweep.
+TEST_F(PhysicsTest, ASleepingColliderIsSeenAsCodeLeftIt) {
+    Build(1);
+    GameObject* floor = fx.ActiveScene().Find("Floor");
+    GameObject* far = fx.Spawn(R"(<Object name="Far" position="500,-3,0"><BoxCollider size="4,1,4"/>
+  <TestContactLog/></Object>)");
+    auto sleep = [&] { fx.Step(PhysicsWorld::kSleepSteps + PhysicsWorld::kSweepSteps); };
+    sleep();
+    ASSERT_TRUE(rb().grounded);
+
+    floor->transform().localPosition.x = 100;
+    fx.Step();
+    EXPECT_FALSE(rb().grounded) << "moved away under the body";
+    floor->transform().localPosition.x = 0;
+    fx.Step(2);
+    ASSERT_TRUE(rb().grounded);
+    sleep();
+    floor->GetComponent<BoxCollider>()->enabled = false;
+    fx.Step();
+    EXPECT_FALSE(rb().grounded) << "turned off under the body";
+    floor->GetComponent<BoxCollider>()->enabled = true;
+    fx.Step(2);
+    ASSERT_TRUE(rb().grounded);
+    sleep();
+    Destroy(floor);
+    fx.Step(2);
+    EXPECT_FALSE(rb().grounded) << "destroyed under the body";
+
+    // The body falls past y = -2.5; the far box, brought under it, holds it within the sweep.
+    far->transform().localPosition.x = 0;
+    fx.Step(PhysicsWorld::kSweepSteps + 30);
+    EXPECT_TRUE(rb().grounded);
+    EXPECT_FLOAT_EQ(y(), -2.f);
+    EXPECT_THAT(Touched("Body"), ElementsAre("Floor", "Floor", "Floor", "Far"));
 }
 
 }  // namespace

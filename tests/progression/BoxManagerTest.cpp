@@ -1,6 +1,7 @@
 // Treasure boxes: waiting times, the slots and their unlock rules, BoxData.xml as written and
 // read back, a clock that moved, opening into the god weapon, and documents that cannot be
 // trusted.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -289,7 +290,7 @@ TEST_F(BoxManagerTest, WithoutWeaponManagerOrBoxNothingOpens) {
 }
 
 // A box opened into a weapon document that cannot be written would be gone and grant nothing.
-TEST_F(BoxManagerTest, ABoxStaysClosedWhileTheWeaponCannotBeSaved) {
+TEST_F(BoxManagerTest, AnUnreadableWeaponIsKeptAndTheBoxOpensIntoTheDefaultWeapon) {
     game.Spawn(R"(<Object name="Canvas"><Canvas/></Object>)");
     const std::string weapons[] = {
         "<GodWeaponData><GodWeapon",  // does not parse
@@ -299,26 +300,38 @@ TEST_F(BoxManagerTest, ABoxStaysClosedWhileTheWeaponCannotBeSaved) {
     };
     for (const std::string& weapon : weapons) {
         SCOPED_TRACE(weapon.substr(0, 40));
+        for (const auto& copy : std::filesystem::directory_iterator(game.data.Path() + "/Data"))
+            if (copy.path().string().find(".refused-") != std::string::npos) std::filesystem::remove(copy.path());
         WriteSave("GodWeaponData", weapon);
         WriteSave("BoxData", BoxDoc(Slot(1, true, "2026/1/1 9:00:00") + FreeSlots(1, 8)));
         GodWeaponManager* w = SpawnWeaponManager();
         BoxManager* m = SpawnBoxManager();
-        ASSERT_EQ(m->GWM.Get(), w);
-        const std::string boxes = ReadSave("BoxData");
-        const std::size_t panels = Find("Canvas")->GetComponentsInChildren<BoxResult>().size();
         m->DoOpenBox(1);
-        EXPECT_EQ(ReadSave("BoxData"), boxes) << "the box is still in its slot";
-        EXPECT_EQ(ReadSave("GodWeaponData"), weapon);
-        EXPECT_EQ(m->TotalOpenTimes, 4);
-        EXPECT_EQ(Find("Canvas")->GetComponentsInChildren<BoxResult>().size(), panels) << "no result shown";
+        EXPECT_EQ(game.SetAsideCopies("GodWeaponData"), std::vector<std::string>{weapon});
+        EXPECT_TRUE(m->Opened(1)) << "the weapon goes on from its default and takes the upgrade";
+        EXPECT_EQ(m->TotalOpenTimes, 5);
         Destroy(&w->gameObject());
         Destroy(&m->gameObject());
         game.Step();
-        SaveStore::Current().ForgetRefusals();  // as the next scene would
     }
 }
 
-TEST_F(BoxManagerTest, MalformedDocumentIsKeptAndRunsWithoutSlots) {
+TEST_F(BoxManagerTest, ABoxStaysClosedWhileTheWeaponCannotBeSaved) {
+    game.Spawn(R"(<Object name="Canvas"><Canvas/></Object>)");
+    std::filesystem::create_directories(game.DataFile("GodWeaponData") + "/in-the-way");
+    WriteSave("BoxData", BoxDoc(Slot(1, true, "2026/1/1 9:00:00") + FreeSlots(1, 8)));
+    GodWeaponManager* w = SpawnWeaponManager();
+    BoxManager* m = SpawnBoxManager();
+    ASSERT_EQ(m->GWM.Get(), w);
+    const std::string boxes = ReadSave("BoxData");
+    const std::size_t panels = Find("Canvas")->GetComponentsInChildren<BoxResult>().size();
+    m->DoOpenBox(1);
+    EXPECT_EQ(ReadSave("BoxData"), boxes) << "the box is still in its slot";
+    EXPECT_EQ(m->TotalOpenTimes, 4);
+    EXPECT_EQ(Find("Canvas")->GetComponentsInChildren<BoxResult>().size(), panels) << "no result shown";
+}
+
+TEST_F(BoxManagerTest, AMalformedDocumentIsKeptAndTheSlotsStartFromTheDefault) {
     const std::string documents[] = {
         "<BoxData><BasicBox",
         "<Boxes/>",
@@ -327,15 +340,22 @@ TEST_F(BoxManagerTest, MalformedDocumentIsKeptAndRunsWithoutSlots) {
         BoxDoc(FreeSlots(3), BoxType("甲", 2, "two hours")),
         BoxDoc(FreeSlots(3) + "  <TotalOpenTimes Amount=\"\"/>\n"),
     };
+    std::vector<std::string> kept;
     for (const std::string& document : documents) {
         SCOPED_TRACE(document.substr(0, 60));
         WriteSave("BoxData", document);
         BoxManager* m = SpawnBoxManager();
-        EXPECT_EQ(m->TotalOB, 0);
-        EXPECT_FALSE(m->GainOpenBox(1));
-        m->AddAds();
-        EXPECT_EQ(ReadSave("BoxData"), document) << "never written over";
+        kept.push_back(document);
+        EXPECT_EQ(game.SetAsideCopies("BoxData").size(), kept.size());
+        EXPECT_GT(m->TotalOB, 0) << "the default's slots";
+        EXPECT_EQ(m->TotalOpenTimes, 0);
+        std::filesystem::remove(game.DataFile("BoxData"));
+        game.clock->Advance(TimeSpan::FromSeconds(1));  // a dated copy each
     }
+    std::vector<std::string> copies = game.SetAsideCopies("BoxData");
+    std::sort(copies.begin(), copies.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(copies, kept) << "each kept byte for byte";
 }
 
 TEST_F(BoxManagerTest, SlotsAndTypesBeyondTheTablesAreBounded) {

@@ -139,7 +139,7 @@ TEST_F(DecorationTest, NoMoreThanNinetyNineDecorationsOfOneType) {
               1);
 }
 
-TEST_F(DecorationTest, AnUnreadableValueStopsTheLoadThereAndTheFileIsNeverOverwritten) {
+TEST_F(DecorationTest, AnUnreadableValueKeepsTheFileAndPlaysFromTheDefault) {
     const struct {
         const char* what;
         std::string bad;
@@ -161,19 +161,14 @@ TEST_F(DecorationTest, AnUnreadableValueStopsTheLoadThereAndTheFileIsNeverOverwr
         GameObject* o = engine.Spawn(R"(<Object name="DecorationManager"><DecorationManager/></Object>)");
         DecorationManager* dm = o->GetComponent<DecorationManager>();
 
-        EXPECT_EQ(dm->RealTotal[1], 1);
-        EXPECT_EQ(dm->Total, 1);
-        EXPECT_EQ(dm->D[1][1].Name, "A1");
-        EXPECT_FALSE(dm->Loaded(1, 2));
         EXPECT_TRUE(log.Contains("DecorationData.xml: element ")) << testing::PrintToString(log.Lines());
-
-        dm->UnlockDecoration(1, 1);
-        dm->ChangeChoose(1, 1);
-        EXPECT_TRUE(dm->D[1][1].Unlock);  // the player still sees it in this scene
-        std::ifstream in(engine.DataFile("DecorationData"));
-        std::stringstream now;
-        now << in.rdbuf();
-        EXPECT_EQ(now.str(), file);
+        EXPECT_EQ(engine.SetAsideCopies("DecorationData"), std::vector<std::string>{file}) << "kept byte for byte";
+        // The shipped decorations, from the default; a choice made now is kept.
+        EXPECT_GT(dm->RealTotal[1], 2);
+        EXPECT_NE(dm->D[1][1].Name, "A1");
+        dm->ChangeChoose(1, 2);
+        GameObject* again = engine.Spawn(R"(<Object name="Again"><DecorationManager/></Object>)");
+        EXPECT_EQ(again->GetComponent<DecorationManager>()->Choose[1], 2);
     }
 }
 
@@ -292,7 +287,7 @@ TEST_F(DecorationListTest, OneEntryPerDecorationWithItsTextsAndState) {
     EXPECT_EQ(third.T[0]->text, dm->D[1][3].Name);
     EXPECT_EQ(third.T[0]->color, dm->C[dm->D[1][3].Quality]);
     EXPECT_EQ(third.T[1]->text, dm->D[1][3].Intro);
-    EXPECT_EQ(third.T[2]->text, "每秒分数提升:1");
+    EXPECT_EQ(third.T[2]->text, "每秒分数提升:400");
     EXPECT_EQ(third.T[3]->text, "速度提升:0.1");
     EXPECT_EQ(third.T[4]->text, "特殊事件提升:5%");
     EXPECT_EQ(third.T[5]->text, "经验提升:5%");

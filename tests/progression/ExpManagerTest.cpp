@@ -211,7 +211,7 @@ TEST_F(ExpManagerTest, TheLevelUpLoopAlwaysEndsAndTheSaveStaysReadable) {
     EXPECT_EQ(lines, 1);
 }
 
-TEST_F(ExpManagerTest, AnUnreadableSaveIsNeverOverwrittenAndPlaysFromLevelOne) {
+TEST_F(ExpManagerTest, AnUnreadableSaveIsKeptBesideAndPlaysFromTheDefault) {
     struct Case {
         std::string file;
         bool refused;
@@ -221,7 +221,7 @@ TEST_F(ExpManagerTest, AnUnreadableSaveIsNeverOverwrittenAndPlaysFromLevelOne) {
     const Case cases[] = {
         {ExpData("abc", "0"), true, 1, 0},
         {R"(<ExpData><Current Level="7"/><LevelUp BasicExp="10"/></ExpData>)", true, 1, 0},
-        {R"(<ExpData><Current Level="7" Exp="3"/><LevelUp BasicExp="NaN"/></ExpData>)", true, 7, 3},
+        {R"(<ExpData><Current Level="7" Exp="3"/><LevelUp BasicExp="NaN"/></ExpData>)", true, 1, 0},
         {R"(<ExpData><Current Level="7")", true, 1, 0},
         {R"(<Other/>)", true, 1, 0},
         {ExpData("-4", "3"), false, 1, 3},
@@ -238,10 +238,12 @@ TEST_F(ExpManagerTest, AnUnreadableSaveIsNeverOverwrittenAndPlaysFromLevelOne) {
         EXPECT_FALSE(std::isnan(m->NeedExp));
         m->AddExp(1);
         if (c.refused) {
-            EXPECT_EQ(ReadFile(fx.DataFile("ExpData")), c.file);
-        } else {
-            EXPECT_EQ(Reread()->Level, m->Level);
+            ASSERT_FALSE(fx.SetAsideCopies("ExpData").empty());
+            EXPECT_EQ(fx.SetAsideCopies("ExpData").back(), c.file) << "kept byte for byte beside it";
+            for (const auto& copy : std::filesystem::directory_iterator(fx.data.Path() + "/Data"))
+                if (copy.path().string().find(".refused-") != std::string::npos) std::filesystem::remove(copy.path());
         }
+        EXPECT_EQ(Reread()->Level, m->Level) << "new progress is kept";
         Destroy(&m->gameObject());
         fx.Step();
     }
@@ -316,34 +318,30 @@ TEST_F(ExpManagerTest, TheCapTurnsLevelsAboveOneHundredTenIntoChancesExactlyOnce
 TEST_F(ExpManagerTest, TheCapWaitsWhenEitherSaveCannotBeWritten) {
     const std::string exp = ExpData("120", "0");
     const std::string bagFile = ReadFile(test::SourceResources() + "/Data/GodWeaponBag.xml");
-
-    // A weapon bag that cannot be written would lose the chances: the level stays as it is.
     WriteData("ExpData", exp);
-    WriteData("GodWeaponBag", "<GodWeaponBag><Lottery Chances=\"many\"/></GodWeaponBag>");
-    GameObject* scene = fx.Spawn(kCapScene);
-    fx.Step();
-    EXPECT_EQ(scene->GetComponentInChildren<ExpManager>()->Level, 120);
-    EXPECT_EQ(ReadFile(fx.DataFile("ExpData")), exp);
-    Destroy(scene);
-    fx.Step();
-
-    // An experience save that is refused would grant the chances again next scene: none now.
-    SaveStore::Current().ForgetRefusals();
     WriteData("GodWeaponBag", bagFile);
     const int before = SavedChances(fx.DataFile("GodWeaponBag"));
-    scene = fx.Spawn(kCapScene);
-    auto* m = scene->GetComponentInChildren<ExpManager>();
-    SaveStore::Current().Refuse(m->xml, "Current", "a store that will not write");
-    fx.Step();
-    EXPECT_EQ(m->Level, 120);
-    EXPECT_EQ(SavedChances(fx.DataFile("GodWeaponBag")), before);
-    EXPECT_EQ(ReadFile(fx.DataFile("ExpData")), exp);
-    Destroy(scene);
-    fx.Step();
+
+    // Either save refused would grant the chances without the cap, or cap without them.
+    for (const char* refused : {"ExpData", "GodWeaponBag"}) {
+        SCOPED_TRACE(refused);
+        SaveStore::Current().ForgetRefusals();
+        GameObject* scene = fx.Spawn(kCapScene);
+        auto* m = scene->GetComponentInChildren<ExpManager>();
+        auto* bag = scene->GetComponentInChildren<GodWeaponBagManager>();
+        bag->Load();
+        SaveStore::Current().RefuseWrites(std::string(refused) == "ExpData" ? m->xml : bag->xml, "a store that will not write");
+        fx.Step();
+        EXPECT_EQ(m->Level, 120);
+        EXPECT_EQ(SavedChances(fx.DataFile("GodWeaponBag")), before);
+        EXPECT_EQ(ReadFile(fx.DataFile("ExpData")), exp);
+        Destroy(scene);
+        fx.Step();
+    }
 
     // Once both can be written, the chances come in full.
     SaveStore::Current().ForgetRefusals();
-    scene = fx.Spawn(kCapScene);
+    fx.Spawn(kCapScene);
     fx.Step();
     EXPECT_EQ(SavedChances(fx.DataFile("GodWeaponBag")), before + 252);
 }

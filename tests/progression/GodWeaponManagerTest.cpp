@@ -263,7 +263,7 @@ TEST_F(GodWeaponManagerTest, WritesToADocumentWithoutAWeaponAddOne) {
     EXPECT_FLOAT_EQ(SpawnWeaponManager()->GW.Damage, 3);
 }
 
-TEST_F(GodWeaponManagerTest, MalformedDocumentsAreRefusedAndNeverOverwritten) {
+TEST_F(GodWeaponManagerTest, MalformedDocumentsAreKeptBesideAndPlayGoesOnFromTheDefaults) {
     WriteSave("GodWeaponData",
               Weapon("Name=\"a\" Damage=\"lots\" Defense=\"2\" Health=\"100\" ImmuneRate=\"0\" "
                      "DoubleAmount=\"1\" DoubleRate=\"0\""));
@@ -275,14 +275,16 @@ TEST_F(GodWeaponManagerTest, MalformedDocumentsAreRefusedAndNeverOverwritten) {
     GodWeaponManager* m = SpawnWeaponManager();
     EXPECT_TRUE(log.Contains("attribute Damage"));
     EXPECT_TRUE(log.Contains("attribute Health"));
-    EXPECT_EQ(m->GodTotal, 1);
+    EXPECT_GT(m->GodTotal, 2) << "the shipped gods";
     EXPECT_GT(m->GW.MaxHealth, 0);
+    EXPECT_EQ(game.SetAsideCopies("GodWeaponData"), std::vector<std::string>{weapon});
+    EXPECT_EQ(game.SetAsideCopies("GodData"), std::vector<std::string>{gods});
 
-    m->Upgrade(1, 1, 1, 0, 0, 0);
+    // New progress is kept.
     m->ChangeGodWeapon(GodWeaponBag{"魂镰", "", 1, 0, 4, ""});
     m->RenewKillGod(1);
-    EXPECT_EQ(ReadSave("GodWeaponData"), weapon);
-    EXPECT_EQ(ReadSave("GodData"), gods);
+    EXPECT_NE(ReadSave("GodWeaponData").find("魂镰"), std::string::npos);
+    EXPECT_NE(ReadSave("GodData").find("Kill=\"1\""), std::string::npos);
 }
 
 TEST_F(GodWeaponManagerTest, HealthThatIsNotPositiveReadsAsSafe) {

@@ -215,32 +215,32 @@ TEST_F(LevelRewardTest, AHugeListShowsTheFirst99AndKeepsTheRestInTheFile) {
               kRewardsInFile);
 }
 
-TEST_F(LevelRewardTest, AnUnreadableListIsKeptAndADecorationSaveThatCannotBeWrittenBlocksTheClaim) {
+TEST_F(LevelRewardTest, AnUnreadableListIsKeptBesideAndADecorationSaveThatCannotBeWrittenBlocksTheClaim) {
     const std::string broken = R"(<LevelReward>
   <Reward Type="2" More="2" Level="3" Used="0"/>
   <Reward Type="1" More="3" Level="ten" Used="0"/>
   <Reward Type="1" More="4" Level="1" Used="0"/>
 </LevelReward>)";
     CreateLevelReward* list = OpenList(5, broken);
-    EXPECT_EQ(list->Total, 1);
-    Entry(list, 1)->DoGain();
-    EXPECT_TRUE(DM()->D[2][2].Unlock);  // the decoration document is fine
-    EXPECT_EQ(ReadFile(fx.DataFile("LevelReward")), broken);
+    EXPECT_GT(list->Total, 3) << "the shipped list";
+    EXPECT_EQ(fx.SetAsideCopies("LevelReward"), std::vector<std::string>{broken}) << "kept byte for byte";
+    LevelRewardModel* entry = Entry(list, 1);
+    entry->DoGain();
+    EXPECT_TRUE(DM()->D[entry->Type][entry->Id].Unlock);  // the decoration document is fine
     CloseList();
 
-    // Unreadable decorations: claiming would mark the reward without keeping the decoration.
+    // Decorations that cannot be read or written: claiming would mark the reward without
+    // keeping the decoration.
     SaveStore::Current().ForgetRefusals();
-    std::string decorations = ReadFile(test::SourceResources() + "/Data/DecorationData.xml");
-    decorations.replace(decorations.find("<Choose C1=\"1\""), std::string("<Choose C1=\"1\"").size(),
-                        "<Choose C1=\"one\"");
-    WriteData("DecorationData", decorations);
+    std::filesystem::remove(fx.DataFile("DecorationData"));
+    std::filesystem::create_directories(fx.DataFile("DecorationData") + "/in-the-way");
     list = OpenList(5);
     LevelRewardModel* first = Entry(list, 1);
     const std::string rewardsFile = ReadFile(fx.DataFile("LevelReward"));
     first->DoGain();
     EXPECT_FALSE(first->Used);
     EXPECT_EQ(ReadFile(fx.DataFile("LevelReward")), rewardsFile);
-    EXPECT_EQ(ReadFile(fx.DataFile("DecorationData")), decorations);
+    EXPECT_TRUE(std::filesystem::is_directory(fx.DataFile("DecorationData")));
 }
 
 // The shipped rewards name decorations that exist and are locked at the start, each once, in

@@ -221,29 +221,23 @@ TEST_F(WeaponBagManagerTest, ChancesNeverGoBelowZeroAndSurviveAMissingElement) {
     EXPECT_EQ(fresh->TotalLotteryTimes, 2);
 }
 
-TEST_F(WeaponBagManagerTest, MalformedBagIsRefusedAndNeverOverwritten) {
+TEST_F(WeaponBagManagerTest, AMalformedBagIsKeptBesideAndTheDefaultBagTakesNewProgress) {
     WriteSave("GodWeaponBag",
               "<GodWeaponBag>\n  <GodWeapon Name=\"a\" Intro=\"\" Star=\"0\" Amount=\"300\" Basic=\"1\"/>\n"
               "  <GodWeapon Name=\"b\" Intro=\"\" Star=\"0\" Amount=\"many\" Basic=\"1\"/>\n"
               "  <Lottery Chances=\"8\"/>\n</GodWeaponBag>\n");
     const std::string before = ReadSave("GodWeaponBag");
-    GodWeaponManager* gwm = SpawnWeaponManager();
-    const std::string equipped = gwm->GW.Name;
     Log::Capture log;
     GodWeaponBagManager* bag = SpawnBagManager();
-    bag->AlterChances(5);
-    bag->Gain(1, 1);
+    bag->Load();
     EXPECT_TRUE(log.Contains("attribute Amount"));
-    EXPECT_EQ(bag->GWBTotal, 1);
-    // A star that the bag cannot keep is not sold, so it cannot be equipped either.
-    EXPECT_FALSE(bag->Upgrade(1));
-    EXPECT_EQ(bag->GWB[1].Star, 0);
-    EXPECT_EQ(gwm->GW.Name, equipped);
-
-    GameObject* panel = game.Spawn("<Object name=\"Lottery\"><GodWeaponLottery/></Object>");
-    panel->GetComponent<GodWeaponLottery>()->DoLottery(1);
-    EXPECT_EQ(bag->GWB[1].Amount, 301) << "no draw on a bag that cannot be saved";
-    EXPECT_EQ(ReadSave("GodWeaponBag"), before);
+    EXPECT_EQ(game.SetAsideCopies("GodWeaponBag"), std::vector<std::string>{before}) << "kept byte for byte";
+    EXPECT_GT(bag->GWBTotal, 2) << "the shipped bag";
+    const int chances = bag->LotteryChances;
+    bag->AlterChances(5);
+    GodWeaponBagManager* again = SpawnBagManager();
+    again->Load();
+    EXPECT_EQ(again->LotteryChances, chances + 5) << "new progress is kept";
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ ApiAnswer ApiClient::Call(const std::string& method, const std::string& path, co
     if (!result) return answer;
     answer.status = result->status;
     answer.body = nlohmann::json::parse(result->body, nullptr, false);
+    answer.text = result->body;
     answer.cacheControl = result->get_header_value("Cache-Control");
     return answer;
 }

@@ -17,6 +17,7 @@ namespace fw::test {
 struct ApiAnswer {
     int status = 0;  // 0: no answer at all
     nlohmann::json body;
+    std::string text;  // the body as sent
     std::string cacheControl;
     std::string ErrorCode() const { return body.contains("error") ? body["error"].value("code", "") : ""; }
 };

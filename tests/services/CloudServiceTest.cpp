@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <limits>
+#include <cstdint>
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/services/Services.h"
+#include "platform/services/SqliteDatabase.h"
 #include "tests/support/Await.h"
 
 namespace fw {
@@ -31,6 +35,24 @@ protected:
         return r.Ok() ? r.Value() : std::vector<RankEntry>{};
     }
 };
+
+// A board file as an earlier build wrote it: the rows alone, (board, user, value, reached).
+struct OldRow {
+    const char* board;
+    const char* user;
+    double value;
+    std::int64_t reached;
+};
+void WriteOldBoards(const std::string& dataDir, const std::vector<OldRow>& rows) {
+    SqliteDatabase db(dataDir + "/cloud/local-cloud.sqlite", "test",
+                      {"CREATE TABLE stat (statistic TEXT NOT NULL, user_id TEXT NOT NULL, nickname TEXT NOT NULL, "
+                       "value REAL NOT NULL, reached INTEGER NOT NULL, PRIMARY KEY (statistic, user_id))"});
+    for (const OldRow& r : rows) {
+        SqliteStatement insert(db.Handle(), "INSERT INTO stat VALUES (?1, ?2, ?2, ?3, ?4)");
+        ASSERT_TRUE(insert.Bind(1, std::string(r.board)) && insert.Bind(2, std::string(r.user)) &&
+                    insert.Bind(3, r.value) && insert.Bind(4, r.reached) && insert.Run());
+    }
+}
 
 const AccountUser kAda{"u-ada", "Ada"};
 const AccountUser kBo{"u-bo", "Bo"};
@@ -78,6 +100,54 @@ TEST_F(CloudServiceTest, EqualValuesRankByWhoReachedThemFirstAndValuesStayDouble
     EXPECT_EQ(top[0].value, 1e300);
     EXPECT_EQ(top[1].value, 123456789.0) << "not rounded through a float (123456792)";
     EXPECT_EQ(Top("Score", 1).size(), 1u);
+}
+
+// A player's own place is the place the board read from the top gives them, on both orders,
+// with ties, neighbouring doubles, 0 and huge values, and after players improve.
+TEST_F(CloudServiceTest, EveryPlayersOwnPlaceIsWhereTheBoardListsThem) {
+    std::mt19937_64 rng(7);
+    const double pool[] = {0, 1, 1, 2, 7, 7, 7, 0.5, 1e-300, 3.25, 1e300, 123456789, 123456790, 4096, 4097, 1e6};
+    auto someValue = [&] {
+        const double v = pool[rng() % std::size(pool)];
+        return rng() % 3 == 0 ? std::nextafter(v, 2 * v + 1) : v;
+    };
+    for (const char* board : {"Score", "PassTime"}) {
+        std::vector<AccountUser> players;
+        for (int i = 0; i < 60; ++i) players.push_back({"p" + std::to_string(rng() % 1000), "P"});
+        for (int round = 0; round < 3; ++round) {
+            for (const AccountUser& p : players) ASSERT_TRUE(Post(p, board, someValue()).Ok());
+            const auto top = *test::Await(t, cloud.GetRanking(board, 0, LocalCloudService::kMaxLimit));
+            ASSERT_TRUE(top.Ok());
+            for (const RankEntry& listed : top.Value()) {
+                const auto mine = test::Await(t, cloud.GetUserRank(board, {listed.userId, "P"}))->Value();
+                ASSERT_TRUE(mine.has_value());
+                EXPECT_EQ(mine->rank, listed.rank) << board << " " << listed.userId << " " << listed.value;
+            }
+        }
+    }
+}
+
+// A board file from before the counts of ranges keeps its rows and places, and takes new posts;
+// one whose post counter is at the top of a 64-bit integer still ranks equal values by who
+// reached them first.
+TEST_F(CloudServiceTest, AnOlderBoardFileKeepsItsOrderEvenWithItsCounterAtTheTop) {
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    WriteOldBoards(t.data.Path(), {{"God", "u-cy", 9, 1}, {"God", "u-dee", 5, kTop - 1}, {"Score", "u-dee", 5, kTop}});
+    EXPECT_EQ(test::Await(t, cloud.GetUserRank("God", {"u-dee", "?"}))->Value()->rank, 1);
+    // Equal values, posted after the file's last: they rank after it, in the order posted,
+    // though their user ids sort before it; one update holds both boards.
+    ASSERT_TRUE(test::Await(t, cloud.UpdateStatistics(kBo, {{"God", 5}, {"Score", 5}}))->Ok());
+    ASSERT_TRUE(test::Await(t, cloud.UpdateStatistics(kAda, {{"God", 5}, {"Score", 5}}))->Ok());
+    for (const char* board : {"God", "Score"}) {
+        std::vector<std::string> order;
+        for (const RankEntry& e : Top(board)) order.push_back(e.userId);
+        const std::vector<std::string> expected =
+            board == std::string("God") ? std::vector<std::string>{"u-cy", "u-dee", "u-bo", "u-ada"}
+                                        : std::vector<std::string>{"u-dee", "u-bo", "u-ada"};
+        EXPECT_EQ(order, expected) << board;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(test::Await(t, cloud.GetUserRank(board, {order[i], "?"}))->Value()->rank, static_cast<int>(i));
+    }
 }
 
 TEST_F(CloudServiceTest, ValuesABoardCannotRankAreRefusedAndNothingIsStored) {

@@ -8,7 +8,10 @@ namespace fw::test {
 const char* SourceDir();          // the checkout, e.g. for resources/ and tests/fixtures/
 const char* BinaryDir();          // the build folder of this configuration
 const char* RedisServerBinary();  // redis-server, found when the build was configured
+const char* RedisCliBinary();     // redis-cli, likewise (it makes the test clusters)
+const char* PromtoolBinary();     // promtool, likewise (it checks /metrics)
 const char* ServerBinary();       // the forkway-server just built
 const char* GameBinary();         // the forkway just built
+const char* VerifierBinary();     // the forkway-verifier just built
 
 }  // namespace fw::test

@@ -226,6 +226,8 @@ public:
     void Kill() { process_.Stop(SIGKILL); }
     void Stop() { process_.Stop(SIGTERM); }
     void Restart() { Start("127.0.0.1:" + std::to_string(port_)); }  // the same address as before
+    void Signal(int signal) { process_.Signal(signal); }  // and leaves it running its course
+    bool Running() { return process_.Running(); }
     std::string Log() const { return process_.Log(); }
 
 private:
@@ -238,6 +240,8 @@ private:
     void Start(const std::string& listen) {
         std::vector<std::string> argv{fw::test::ServerBinary(), "--redis", redisUrl_, "--listen", listen, "--threads", "2"};
         argv.insert(argv.end(), extraArgs_.begin(), extraArgs_.end());
+        // Tests of the boards' other rules post without replays: the verified top is asked for.
+        if (std::find(argv.begin(), argv.end(), "--verified-top") == argv.end()) argv.insert(argv.end(), {"--verified-top", "0"});
         process_.Start(argv, dir_.Path() + "/server.log");
         const std::string listening = "listening on 127.0.0.1:";
         std::size_t at = std::string::npos;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -85,6 +87,19 @@ public:
     }
     fw::Scene& ActiveScene() { return engine->ActiveScene(); }
     std::string DataFile(const std::string& name) const { return data.Path() + "/Data/" + name + ".xml"; }
+    // The bytes of every copy the store set aside of document name, oldest first.
+    std::vector<std::string> SetAsideCopies(const std::string& name) const {
+        std::vector<std::string> paths, copies;
+        const std::string prefix = name + ".xml.refused-";
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path() + "/Data"))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) paths.push_back(entry.path().string());
+        std::sort(paths.begin(), paths.end());
+        for (const std::string& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            copies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return copies;
+    }
 
     TempDir data;
     std::shared_ptr<ManualClock> clock;
