@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         std::cerr << "forkway-verifier: set FORKWAY_VERIFIER_KEY to the server's verifier key\n";
         return 2;
     }
-    if (o.resourcesDir.empty()) o.resourcesDir = fw::ResourceStore::FindRoot(argv[0], FORKWAY_SOURCE_RESOURCES);
+    if (o.resourcesDir.empty()) o.resourcesDir = fw::ResourceStore::FindRoot(argv[0], FORKWAY_SOURCE_RESOURCES, FORKWAY_INSTALLED_RESOURCES);
     std::signal(SIGTERM, [](int) { g_stop = true; });
     std::signal(SIGINT, [](int) { g_stop = true; });
     return fw::RunVerifier(o, std::cerr, g_stop);

@@ -16,6 +16,9 @@ endforeach()
 # The game: its program (in games/, where Debian and the FHS keep games), its resources (found relative to the program), its menu entry, icon,
 # AppStream description and manual page. Its Chinese font comes from the system (fontconfig).
 install(TARGETS forkway RUNTIME DESTINATION ${FORKWAY_GAME_BINDIR} COMPONENT game)
+# The run boards' verifier is the game's own headless simulation, so it ships with the game and
+# its resources; an operator starts as many as the posts need (docs/server.md).
+install(TARGETS forkway-verifier RUNTIME DESTINATION ${FORKWAY_GAME_BINDIR} COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/forkway/resources
   COMPONENT game)
 install(FILES ${forkway_packaging}/org.forkway.Forkway.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications

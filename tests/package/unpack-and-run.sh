@@ -31,7 +31,7 @@ done
 root="$work/root"
 dpkg-deb -x "$game_deb" "$root"
 dpkg-deb -x "$server_deb" "$root"
-for file in usr/games/forkway usr/share/forkway/resources/Scenes/StartGameScene.xml \
+for file in usr/games/forkway usr/games/forkway-verifier usr/share/forkway/resources/Scenes/StartGameScene.xml \
             usr/share/applications/org.forkway.Forkway.desktop usr/share/metainfo/org.forkway.Forkway.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/org.forkway.Forkway.svg usr/share/man/man6/forkway.6.gz \
             usr/bin/forkway-server usr/lib/systemd/system/forkway-server.service etc/default/forkway-server \
