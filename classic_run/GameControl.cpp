@@ -101,10 +101,7 @@ void GameControl::Start() {
 // ---- Each frame
 
 void GameControl::Update() {
-    if (Input::GetKeyDown(kPauseKey)) {
-        Time::SetTimeScale(Time::TimeScale() > 0 ? 0.f : 1.f);
-        Log::Write("Yes");
-    }
+    if (Input::GetKeyDown(kPauseKey)) pauseKey_.Press(GameStatus);
     if (!GameStatus) return;
 
     const float dt = Time::DeltaTime();
@@ -189,6 +186,7 @@ void GameControl::BackToStart() {
 }
 
 void GameControl::StopGame() {
+    pauseKey_.Forget();
     Time::SetTimeScale(0);
     if (StopPic) Instantiate(StopPic, transform());
 }

@@ -13,6 +13,7 @@
 
 #include "classic_run/GameResult.h"
 #include "classic_run/RunManagers.h"
+#include "foundation/PauseKey.h"
 #include "foundation/SaveStore.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Template.h"
@@ -97,6 +98,8 @@ public:
     static void Describe(Fields<GameControl>& f);
 
 private:
+    PauseKey pauseKey_;
+
     // The stage's entry of GoalScore/GoalTime, held within the table read: past the last goal
     // GoalStage is TotalGoal + 1, and the console may set either field to anything.
     int Stage(int stage) const;

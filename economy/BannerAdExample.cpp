@@ -33,10 +33,13 @@ void BannerAdExample::LoadBanner() {
 
 void BannerAdExample::ShowBannerAd() {
     Services::Ads().ShowBanner(_adUnitId, this);
+    if (_hideBannerButton) _hideBannerButton->gameObject().SetActive(true);
 }
 
+// The hide button goes with the banner: left on screen it would hide nothing.
 void BannerAdExample::HideBannerAd() {
     Services::Ads().HideBanner();
+    if (_hideBannerButton) _hideBannerButton->gameObject().SetActive(false);
 }
 
 // ---- Service callbacks

@@ -89,16 +89,9 @@ void UltimateGameControl::Start() {
 // ---- Each frame
 
 void UltimateGameControl::Update() {
-    if (Input::GetKeyDown(kPauseKey)) {
-        // Resuming under an open choice would let a second event stack a second panel; under
-        // the pause or statistics panel its button would then stop the time it means to resume.
-        if (OpenChoice || PausePanel || (GR && !GameStatus)) {
-            Log::Write("UltimateGameControl: the pause key waits until the open panel is closed");
-        } else {
-            Log::Write("Yes");
-            Time::SetTimeScale(1 - Time::TimeScale());
-        }
-    }
+    // Resuming under an open choice would let a second event stack a second panel; under
+    // the pause or statistics panel its button would then stop the time it means to resume.
+    if (Input::GetKeyDown(kPauseKey)) pauseKey_.Press(!OpenChoice && !PausePanel && !(GR && !GameStatus));
     if (!GameStatus) return;
 
     const float dt = Time::DeltaTime();
@@ -185,6 +178,7 @@ void UltimateGameControl::MyTap() {
 
 void UltimateGameControl::StopGame() {
     if (!GameStatus || OpenChoice || PausePanel) return;  // another panel already holds the run
+    pauseKey_.Forget();
     Time::SetTimeScale(0);
     if (StopPic) PausePanel = Instantiate(StopPic, transform());
 }
@@ -201,6 +195,7 @@ void UltimateGameControl::BackToStart() {
 
 void UltimateGameControl::CreateStatShow() {
     if (!GameStatus || OpenChoice || PausePanel) return;
+    pauseKey_.Forget();
     Time::SetTimeScale(0);
     GameObject* panel = Instantiate(StatPre, transform());
     PausePanel = panel;

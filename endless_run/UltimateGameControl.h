@@ -11,6 +11,7 @@
 
 #include "classic_run/GameResult.h"
 #include "endless_run/MyNumber.h"
+#include "foundation/PauseKey.h"
 #include "foundation/SaveStore.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Template.h"
@@ -93,6 +94,8 @@ public:
     static void Describe(Fields<UltimateGameControl>& f);
 
 private:
+    PauseKey pauseKey_;
+
     void LoadDecorations();
     void LoadSavedStat();
     void EndState();  // what every end leaves: not running, fresh fuel and speed, the score cut once

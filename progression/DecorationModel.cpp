@@ -35,6 +35,7 @@ void DecorationModel::Update() {
     if (!DM || !B || !DM->Loaded(Type, Id)) return;
     if (Id == DM->Choose[Type]) {
         B->interactable = false;
+        B->refusal = ChosenRefusal;
         SetCaption(ChosenText, Color::Highlight());
     } else if (DM->D[Type][Id].Unlock) {
         B->interactable = true;
@@ -71,6 +72,7 @@ void DecorationModel::Ini(int _Type, int _Id, DecorationManager* _DM) {
 
     if (!MyDecoration.Unlock && B) {
         B->interactable = false;
+        B->refusal = LockedRefusal;
         SetCaption(LockedText, Color::Red());
     }
 }
@@ -83,6 +85,8 @@ void DecorationModel::Describe(Fields<DecorationModel>& f) {
     f.Field("ChooseText", &DecorationModel::ChooseText)
         .Field("ChosenText", &DecorationModel::ChosenText)
         .Field("LockedText", &DecorationModel::LockedText)
+        .Field("ChosenRefusal", &DecorationModel::ChosenRefusal)
+        .Field("LockedRefusal", &DecorationModel::LockedRefusal)
         .Field("Type", &DecorationModel::Type)
         .Field("Id", &DecorationModel::Id)
         .Method("DoChange", &DecorationModel::DoChange);

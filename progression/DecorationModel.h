@@ -31,6 +31,8 @@ public:
     std::string ChooseText;                  // caption of an owned, unchosen entry (template)
     std::string ChosenText;                  // caption of the chosen entry (template)
     std::string LockedText;                  // caption of an entry not owned (template)
+    std::string ChosenRefusal;               // said when the chosen entry is tapped (template)
+    std::string LockedRefusal;               // said when an entry not owned is tapped (template)
 
     void Awake() override;
     void Update() override;

@@ -75,12 +75,12 @@ void LevelRewardModel::Ini(int _Type, int _Id, int _Level, const std::string& _U
     if (I.size() > kIconImage) I[kIconImage]->sprite = MyDecoration.Spr;
 
     if (Used) {
-        Disable(UsedText, kClaimedCaption);
+        Disable(UsedText, kClaimedCaption, UsedRefusal);
         ShowClaimed();
     } else if (EM && EM->Level >= Level) {
         if (B) B->interactable = true;
     } else {
-        Disable(LowLevelText, Color::Red());
+        Disable(LowLevelText, Color::Red(), LowLevelRefusal);
     }
 }
 
@@ -103,7 +103,7 @@ void LevelRewardModel::DoGain() {
         return;
     }
     Used = true;
-    Disable(UsedText, kClaimedCaption);
+    Disable(UsedText, kClaimedCaption, UsedRefusal);
     ShowClaimed();
 }
 
@@ -114,6 +114,8 @@ bool LevelRewardModel::Claimable() const {
 void LevelRewardModel::Describe(Fields<LevelRewardModel>& f) {
     f.Field("UsedText", &LevelRewardModel::UsedText)
         .Field("LowLevelText", &LevelRewardModel::LowLevelText)
+        .Field("UsedRefusal", &LevelRewardModel::UsedRefusal)
+        .Field("LowLevelRefusal", &LevelRewardModel::LowLevelRefusal)
         .Field("Level", &LevelRewardModel::Level)
         .Field("Type", &LevelRewardModel::Type)
         .Field("Id", &LevelRewardModel::Id)
@@ -124,9 +126,12 @@ void LevelRewardModel::Describe(Fields<LevelRewardModel>& f) {
 
 // ---- Helpers
 
-// The button goes off with a caption saying why.
-void LevelRewardModel::Disable(const std::string& text, Color color) {
-    if (B) B->interactable = false;
+// The button goes off with a caption saying why, and says it again when tapped.
+void LevelRewardModel::Disable(const std::string& text, Color color, const std::string& refusal) {
+    if (B) {
+        B->interactable = false;
+        B->refusal = refusal;
+    }
     if (B)
         if (auto* image = B->gameObject().GetComponent<Image>()) image->color = kOffButton;
     if (!BT) return;

@@ -37,6 +37,8 @@ class LevelRewardModel : public Component {
     Ref<Button> B;               // the claim button
     std::string UsedText;        // caption once claimed (template)
     std::string LowLevelText;    // caption below the level (template)
+    std::string UsedRefusal;     // said when a claimed reward is tapped (template)
+    std::string LowLevelRefusal; // said when a reward above the level is tapped (template)
 
     void Awake() override;
 
@@ -52,7 +54,7 @@ class LevelRewardModel : public Component {
 
   private:
     void ShowClaimed();  // a claimed reward looks spent, unlike a locked one
-    void Disable(const std::string& text, Color color);
+    void Disable(const std::string& text, Color color, const std::string& refusal);
 };
 
 }  // namespace fw

@@ -3,10 +3,11 @@
 // come back in order; Redis that cannot be reached throws RedisUnavailable (answered 503).
 #pragma once
 
-#include <boost/asio/awaitable.hpp>
-
 #include <string>
+#include <utility>  // before awaitable.hpp, which uses std::exchange without including it
 #include <vector>
+
+#include <boost/asio/awaitable.hpp>
 
 #include "server/RedisConnection.h"
 

@@ -6,6 +6,14 @@
 
 #include "platform/engine/Log.h"
 
+// What the leak checker of the sanitizer build should not blame on us: fontconfig's
+// configuration parser loses a few hundred bytes the first time it runs, and the desktop bus
+// the window's library opens keeps its own. Here, beside the first fontconfig call, so the
+// game drawn offscreen in that build ends as cleanly as the tests that draw it.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+#endif
+
 namespace fw {
 namespace {
 

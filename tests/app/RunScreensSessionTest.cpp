@@ -154,5 +154,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PausedRun{"UltimateGame", "Canvas/Pause", "Canvas/StopPic/Panel/Resume", "Player Transform.position"}),
     [](const auto& info) { return std::string(info.param.scene); });
 
+// The keyboard's pause ("a") stops and restarts a running run, and is ignored under whatever
+// holds the time itself: the start panel, the pause panel, the count, the result panel.
+class PauseKey : public ::testing::TestWithParam<PausedRun> {};
+
+TEST_P(PauseKey, PausesARunningRunButNeverSetsTheTimeGoingUnderAPanel) {
+    const PausedRun r = GetParam();
+    Session s;
+    const std::string press = "key a\nstep 2\ntimescale\n";
+    EXPECT_EQ(s.Last(std::string("load ") + r.scene + "\nstep 2\n" + press), "timescale 0") << "under the start panel";
+    s.Run("tap 500 -1150\nstep 30\n");
+    EXPECT_EQ(s.Last(press), "timescale 0") << "a press while running pauses";
+    EXPECT_EQ(s.Last(press), "timescale 1") << "and the next one resumes";
+    s.Run(std::string("click ") + r.pause + "\nstep\n");
+    EXPECT_EQ(s.Last(press), "timescale 0") << "under the pause panel";
+    s.Run(std::string("click ") + r.resume + "\nstep\n");
+    EXPECT_EQ(s.Last(press), "timescale 0") << "during the count";
+    EXPECT_EQ(s.Last("step 180\ntimescale\n"), "timescale 1") << "the count still ends the pause";
+    // Paused by the key, then by the button: the key must not resume under that panel either.
+    s.Run(std::string("key a\nstep\nclick ") + r.pause + "\nstep\n");
+    EXPECT_EQ(s.Last(press), "timescale 0") << "under the pause panel opened while paused by the key";
+    EXPECT_EQ(s.failed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PauseKey,
+    ::testing::Values(PausedRun{"ClassicGame", "Canvas/Game/Pause", "Canvas/Game/StopPic/Panel/Resume", ""},
+                      PausedRun{"UltimateGame", "Canvas/Pause", "Canvas/StopPic/Panel/Resume", ""}),
+    [](const auto& info) { return std::string(info.param.scene); });
+
 }  // namespace
 }  // namespace fw

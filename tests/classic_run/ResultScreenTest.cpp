@@ -311,6 +311,7 @@ TYPED_TEST(BothScreensTest, TheAdvertisementMultipliesTheExperienceOnce) {
     EXPECT_FLOAT_EQ(TotalExp(em) - granted, screen.ExpReward);  // AdMultiple 2: once more the same
     EXPECT_EQ(TextAt(path + "/Panel/Exp/Value"), NumberText::Fixed(screen.ExpReward * 2, 2));
     EXPECT_FALSE(ad->interactable);
+    EXPECT_NE(ad->refusal, "") << "a tap on the spent offer says why";
     EXPECT_EQ(screen.Timer, screen.ShowTime);
 
     // The player still holds the request: a second finish, or the action called directly, adds nothing.

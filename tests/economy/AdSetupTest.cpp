@@ -122,6 +122,7 @@ TEST(AdSetup, TheHideButtonWakesOnceTheBannerLoadedAndGoesQuietWhenTheBannerObje
 
     hide->Click();
     EXPECT_FALSE(banner->ActiveSelf());
+    EXPECT_FALSE(hide->gameObject().ActiveSelf()) << "with the banner hidden the button has nothing left to hide";
     EXPECT_EQ(service.Banner(), banner) << "hidden, not destroyed";
 
     service.ShowBanner("Banner_Android", nullptr);

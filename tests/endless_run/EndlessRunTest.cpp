@@ -273,6 +273,7 @@ TEST(EndlessRun, AChoiceNeedsBothSidesStartsClearAndHoldsThePause) {
     Press("Canvas/ChooseEffect/Panel/Buffs/Buff2");
     t.Step();
     EXPECT_FALSE(panel->B->interactable);
+    EXPECT_NE(panel->B->refusal, "") << "a tap on confirm with one side chosen says why";
     panel->DoConfirm();  // one side only: nothing is stacked, the run stays paused
     EXPECT_EQ(Time::TimeScale(), 0);
     const std::string chosenBuff = em->BuffEffect.Name;

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -72,6 +74,56 @@ TEST_F(StartGameSceneTest, ChoosingAnOwnedHeroIsKeptAndTheMenuComesBack) {
     EXPECT_TRUE(At("Canvas/Menu")->ActiveSelf());
     EXPECT_EQ(At("Canvas/DecorationShow"), nullptr);
 }
+
+// A button that cannot act (a spent gift, a claimed or locked level reward, the hero in use, an
+// empty box slot) still answers a tap: the refusal sound and a notice saying why, never silence.
+struct SpentButtons {
+    const char* scene;
+    const char* open;   // the button that opens the screen ("" when the scene is the screen)
+    const char* spend;  // a button that puts some of them out of action ("" for none)
+    const char* root;   // where the buttons are
+};
+
+void PrintTo(const SpentButtons& c, std::ostream* os) { *os << c.root; }
+
+class ButtonsThatCannotAct : public StartGameSceneTest, public ::testing::WithParamInterface<SpentButtons> {};
+
+TEST_P(ButtonsThatCannotAct, SayWhyWhenTapped) {
+    const SpentButtons c = GetParam();
+    if (std::string(c.scene) != "StartGameScene") {
+        ASSERT_TRUE(fx.Load(c.scene));
+        fx.Step();
+    }
+    if (*c.open) Tap(At(c.open), 3);
+    if (*c.spend) Tap(At(c.spend), 2);
+    GameObject* root = At(c.root);
+    ASSERT_NE(root, nullptr);
+    int offButtons = 0;
+    for (Button* b : root->GetComponentsInChildren<Button>()) {
+        const Vector2 centre = b->GetComponent<RectTransform>()->CanvasCentre();
+        if (b->interactable || std::abs(centre.x) > 540 || std::abs(centre.y) > 1200) continue;
+        const std::string path = fx.ActiveScene().PathOf(b->gameObject());
+        ++offButtons;
+        if (GameObject* old = At("Canvas/Notice")) old->SetActive(false);
+        Tap(&b->gameObject());
+        GameObject* label = At("Canvas/Notice/Label");
+        ASSERT_NE(label, nullptr) << path << " is silent";
+        EXPECT_NE(label->GetComponent<Text>()->text, "") << path;
+    }
+    EXPECT_GT(offButtons, 0) << "the case shows no button out of action";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ButtonsThatCannotAct,
+    ::testing::Values(SpentButtons{"StartGameScene", "Canvas/Menu/Decorations/Hero", "", "Canvas/DecorationShow"},
+                      SpentButtons{"StartGameScene", "Canvas/Menu/Progress/LevelReward", "", "Canvas/LevelRewardShow"},
+                      SpentButtons{"StartGameScene", "Canvas/Economy/DailyReward", "Canvas/RewardShow/Panel/Gift3/Claim",
+                                   "Canvas/RewardShow"},
+                      SpentButtons{"GodWeapon", "", "", "Canvas/Boxes"}),
+    [](const auto& info) {
+        std::string name = info.param.root;
+        return name.substr(name.rfind('/') + 1);
+    });
 
 TEST_F(StartGameSceneTest, EveryHelpTopicHasAText) {
     Tap(At("Canvas/Menu/Header/Help"), 2);
