@@ -7,7 +7,7 @@ set(forkway_generated ${PROJECT_BINARY_DIR}/packaging)
 # Texts that name the version; manual pages and changelogs go in compressed, as Debian keeps them.
 configure_file(${forkway_packaging}/org.forkway.Forkway.metainfo.xml ${forkway_generated}/org.forkway.Forkway.metainfo.xml @ONLY)
 find_program(FORKWAY_GZIP gzip REQUIRED)
-foreach(page forkway.6 forkway-server.8 changelog)
+foreach(page forkway.6 forkway-verifier.6 forkway-server.8 changelog)
   configure_file(${forkway_packaging}/${page} ${forkway_generated}/${page} @ONLY)
   # -n keeps names and times out of the archive, so the same tree packs to the same bytes.
   execute_process(COMMAND ${FORKWAY_GZIP} -9nf ${forkway_generated}/${page} COMMAND_ERROR_IS_FATAL ANY)
@@ -27,7 +27,8 @@ install(FILES ${forkway_packaging}/org.forkway.Forkway.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
 install(FILES ${forkway_generated}/org.forkway.Forkway.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
   COMPONENT game)
-install(FILES ${forkway_generated}/forkway.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+install(FILES ${forkway_generated}/forkway.6.gz ${forkway_generated}/forkway-verifier.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+  COMPONENT game)
 install(FILES ${forkway_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/forkway COMPONENT game)
 install(FILES ${forkway_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/forkway
   RENAME changelog.gz COMPONENT game)
