@@ -9,6 +9,8 @@
 #   bench/load/run.sh [SECONDS] [CONNECTIONS] [RATE]     e.g. bench/load/run.sh 10 1000 20000
 #   INSTANCES=4 SERVER_CORES=4-7 REDIS_CORES=8,9 CLUSTER=1 bench/load/run.sh 8 1000 0
 # SERVER_BINARY runs another build of the server, SERVER_ARGS adds options (--wait-replicas 0).
+# The load client's posts carry no replay, so the verified top is off here (--verified-top 0):
+# a post takes the post script as before, and verification has its own bench/load/verify.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/default
@@ -80,7 +82,7 @@ ports=""
 for _ in $(seq "$instances"); do
   server_port=$(free_port)
   taskset -c "$server_cores" "${SERVER_BINARY:-$build/server/forkway-server}" --redis "redis://127.0.0.1:$redis_port" "${cluster_args[@]}" \
-    --listen "127.0.0.1:$server_port" --threads "${SERVER_THREADS:-2}" --player-rate 1000000 --address-rate 1000000 ${SERVER_ARGS:-} \
+    --listen "127.0.0.1:$server_port" --threads "${SERVER_THREADS:-2}" --player-rate 1000000 --address-rate 1000000 --verified-top 0 ${SERVER_ARGS:-} \
     >"$dir/server-$server_port.log" 2>&1 &
   server_pids+=($!)
   for _ in $(seq 100); do curl -sf "http://127.0.0.1:$server_port/v1/health" >/dev/null 2>&1 && break; sleep 0.05; done
