@@ -1,6 +1,7 @@
 #include "server/Boards.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace fw::server {
@@ -43,6 +44,12 @@ std::optional<std::string> RefuseValue(const BoardRule& board, double value) {
     if (value > board.most) return "the value is beyond what this board can hold";
     if (board.wholeNumbers && value != std::floor(value)) return "this board takes whole numbers only";
     return std::nullopt;
+}
+
+std::string ScoreText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
 }
 
 // A board's member is its player's id behind a 15-digit order text: equal values rank by that

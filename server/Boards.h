@@ -21,6 +21,8 @@ const BoardRule* FindBoard(const std::string& name);  // null for an unknown boa
 std::span<const BoardRule> AllBoards();
 // Why `value` cannot go on `board`, or nothing when it can.
 std::optional<std::string> RefuseValue(const BoardRule& board, double value);
+// A value as Redis stores it on a board: every digit a double holds, so it reads back the same.
+std::string ScoreText(double value);
 
 // Lua functions every script that reads or writes a board's rows starts with: a row's member is
 // the player's id behind an order text, so equal values rank first reached first.

@@ -67,12 +67,6 @@ const BoardRule& RequireBoard(const ApiCall& call) {
     return *board;
 }
 
-std::string ScoreText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 double ParseScore(const std::string& text) {
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);

@@ -78,12 +78,6 @@ long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string ValueText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 bool IsBase64(const std::string& text) {
     if (text.empty() || text.size() % 4 != 0) return false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -120,7 +114,7 @@ Awaitable<std::optional<HttpResponse>> VerifyFirst(ApiCall& call, const BoardRul
     if (!IsRunBoard(board.name) || call.settings.verifiedTop <= 0) co_return std::nullopt;
     const std::string key = keys::Board(board.name);
     // The top's last place only ever gets harder to beat, so a post found below it stays below.
-    auto check = call.redis.Eval(kEntersTop, {key, keys::BoardMembers(board.name)}, {ValueText(value), call.player.id, board.lowerIsBetter ? "1" : "0", std::to_string(call.settings.verifiedTop)});
+    auto check = call.redis.Eval(kEntersTop, {key, keys::BoardMembers(board.name)}, {ScoreText(value), call.player.id, board.lowerIsBetter ? "1" : "0", std::to_string(call.settings.verifiedTop)});
     const RedisReply enters = co_await std::move(check);
     if (enters.IsError()) throw RedisUnavailable("Redis refused the top check: " + enters.text);
     if (enters.integer != 1) co_return std::nullopt;
@@ -135,7 +129,7 @@ Awaitable<std::optional<HttpResponse>> VerifyFirst(ApiCall& call, const BoardRul
     const std::string post = RandomHex(16);
     const std::string verdict = keys::BoardVerdict(board.name, post);
     auto store = call.redis.Pipeline({
-        {"HSET", verdict, "status", "pending", "player", call.player.id, "nickname", call.player.nickname, "value", ValueText(value), "replay", text,
+        {"HSET", verdict, "status", "pending", "player", call.player.id, "nickname", call.player.nickname, "value", ScoreText(value), "replay", text,
          "posted_ms", std::to_string(NowMs())},
         {"EXPIRE", verdict, std::to_string(kVerdictSeconds)},
     });
