@@ -68,6 +68,13 @@ HttpResponse JsonResponse(int status, const nlohmann::json& body) {
     return response;
 }
 
+HttpResponse JsonResponse(int status, JsonWriter&& body) {
+    HttpResponse response;
+    response.status = status;
+    response.body = body.Take();
+    return response;
+}
+
 HttpResponse ErrorResponse(const ApiError& error) {
     HttpResponse response = JsonResponse(error.Status(), {{"error", {{"code", error.Code()}, {"message", error.what()}}}});
     if (error.retryAfterSeconds > 0) response.headers.emplace_back("Retry-After", std::to_string(error.retryAfterSeconds));
@@ -77,22 +84,9 @@ HttpResponse ErrorResponse(const ApiError& error) {
 bool IsValidUtf8Text(const std::string& text, size_t maxCodePoints) {
     size_t count = 0;
     for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
         char32_t point = 0;
-        if (c < 0x80) { length = 1; point = c; }
-        else if ((c & 0xE0) == 0xC0) { length = 2; point = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { length = 3; point = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { length = 4; point = c & 0x07; }
-        else return false;
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        const size_t length = Utf8PointAt(text, i, point);
+        if (length == 0) return false;
         if (point < 0x20 || (point >= 0x7F && point < 0xA0) || IsFormatOrSeparator(point)) return false;
         i += length;
         ++count;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/HttpTypes.h"
+#include "server/JsonWriter.h"
 #include <utility>
 
 #include <boost/asio/awaitable.hpp>
@@ -60,6 +61,7 @@ struct ApiCall {
 };
 
 HttpResponse JsonResponse(int status, const nlohmann::json& body);
+HttpResponse JsonResponse(int status, JsonWriter&& body);
 HttpResponse ErrorResponse(const ApiError& error);
 
 // Checks shared by the handlers.

@@ -7,6 +7,7 @@
 
 #include "server/Boards.h"
 #include "server/Handlers.h"
+#include "server/JsonWriter.h"
 #include "server/VerifiedBoards.h"
 
 namespace fw::server {
@@ -73,12 +74,6 @@ double ParseScore(const std::string& text) {
     return value;
 }
 
-// 1-based rank from a ZRANK/ZREVRANK reply, or null when the player is not on the board.
-nlohmann::json RankOf(const RedisReply& reply) {
-    if (reply.kind != RedisReply::Kind::Integer) return nullptr;
-    return reply.integer + 1;
-}
-
 }  // namespace
 
 Awaitable<HttpResponse> PostScore(ApiCall& call) {
@@ -100,10 +95,12 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     // Stored on the master but on too few replicas: a failover now could lose it, so the game is
     // told to send it again (it keeps the post in its outbox on a 503; a repeat changes nothing).
     if (replicas > 0 && replies[1].integer < replicas) throw RedisUnavailable("the post reached too few replicas in time");
-    co_return JsonResponse(200, {{"board", board.name},
-                              {"value", ParseScore(reply.elements[1].text)},
-                              {"improved", reply.elements[0].integer == 1},
-                              {"rank", RankOf(reply.elements[2])}});
+    JsonWriter answer;
+    answer.BeginObject().Key("board").String(board.name).Key("improved").Bool(reply.elements[0].integer == 1).Key("rank");
+    if (reply.elements[2].kind == RedisReply::Kind::Integer) answer.Integer(reply.elements[2].integer + 1);
+    else answer.Null();
+    answer.Key("value").Number(ParseScore(reply.elements[1].text)).EndObject();
+    co_return JsonResponse(200, std::move(answer));
 }
 
 std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
@@ -138,20 +135,25 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
         for (size_t i = 0; i < names.elements.size(); ++i)
             if (names.elements[i].kind == RedisReply::Kind::String) shownNicknames.emplace(unknown[i + 2], names.elements[i].text);
     }
-    nlohmann::json answer = {{"board", board.name}, {"entries", nlohmann::json::array()}};
-    auto& entries = answer["entries"].get_ref<nlohmann::json::array_t&>();
-    entries.reserve(rows);
-    // Each row is built in place and its texts moved in: the list is the biggest answer served.
+    std::vector<TopRow> entries(rows);
     for (size_t i = 0; i < rows; ++i) {
-        auto& entry = entries.emplace_back(nlohmann::json::value_t::object);
         const auto name = shownNicknames.find(players[i]);
-        entry["rank"] = i + 1;
-        entry["nickname"] = name == shownNicknames.end() ? std::string() : name->second;
-        entry["player_id"] = std::move(players[i]);
-        entry["value"] = ParseScore(range.elements[2 * i + 1].text);
+        if (name != shownNicknames.end()) entries[i].nickname = name->second;
+        entries[i].playerId = std::move(players[i]);
+        entries[i].value = ParseScore(range.elements[2 * i + 1].text);
     }
-    co_await MarkVerified(call, board.name, answer["entries"]);
-    co_return JsonResponse(200, answer);
+    co_await MarkVerified(call, board.name, entries);
+    // Keys in nlohmann's order, so the text is the one its dump of the same object gave.
+    JsonWriter answer(64 + 128 * rows);
+    answer.BeginObject().Key("board").String(board.name).Key("entries").BeginArray();
+    for (size_t i = 0; i < rows; ++i) {
+        answer.BeginObject().Key("nickname").String(entries[i].nickname).Key("player_id").String(entries[i].playerId);
+        answer.Key("rank").Integer(static_cast<long long>(i + 1)).Key("value").Number(entries[i].value);
+        if (entries[i].verified) answer.Key("verified").Bool(*entries[i].verified);
+        answer.EndObject();
+    }
+    answer.EndArray().EndObject();
+    co_return JsonResponse(200, std::move(answer));
 }
 
 std::vector<RedisClient::Args> OwnRankReads(const ApiCall& call) {
@@ -164,12 +166,14 @@ Awaitable<HttpResponse> GetOwnRank(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     const RedisReply reply = std::move((co_await call.Read(OwnRankReads(call))).front());
     if (reply.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the own rank: " + reply.text);
-    nlohmann::json rank = nullptr, value = nullptr;
-    if (reply.elements.size() == 2) {
-        rank = RankOf(reply.elements[0]);
-        value = ParseScore(reply.elements[1].text);
-    }
-    co_return JsonResponse(200, {{"board", board.name}, {"rank", rank}, {"value", value}});
+    JsonWriter answer;
+    answer.BeginObject().Key("board").String(board.name).Key("rank");
+    if (reply.elements.size() == 2 && reply.elements[0].kind == RedisReply::Kind::Integer) answer.Integer(reply.elements[0].integer + 1);
+    else answer.Null();
+    answer.Key("value");
+    if (reply.elements.size() == 2) answer.Number(ParseScore(reply.elements[1].text));
+    else answer.Null();
+    co_return JsonResponse(200, std::move(answer.EndObject()));
 }
 
 std::vector<RedisClient::Args> BoardRemovals(const std::string& playerId) {

@@ -197,15 +197,15 @@ Awaitable<HttpResponse> GetReplay(ApiCall& call) {
     co_return JsonResponse(200, {{"board", board.name}, {"player_id", player}, {"value", std::stod(replies[1].text)}, {"replay", replies[0].text}});
 }
 
-Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, nlohmann::json& entries) {
+Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, std::vector<TopRow>& entries) {
     if (!IsRunBoard(board) || entries.empty()) co_return;
     AsyncRedis::Args read = {"HMGET", keys::BoardVerified(board)};
-    for (const auto& entry : entries) read.push_back(entry["player_id"].get<std::string>());
+    for (const auto& entry : entries) read.push_back(entry.playerId);
     auto command = call.redis.Command(std::move(read));
     const RedisReply reply = co_await std::move(command);
     if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != entries.size()) throw RedisUnavailable("Redis refused the verified marks: " + reply.text);
     for (size_t i = 0; i < entries.size(); ++i)
-        entries[i]["verified"] = !reply.elements[i].IsNil() && std::stod(reply.elements[i].text) == entries[i]["value"].get<double>();
+        entries[i].verified = !reply.elements[i].IsNil() && std::stod(reply.elements[i].text) == entries[i].value;
 }
 
 }  // namespace fw::server

@@ -21,7 +21,14 @@ Awaitable<HttpResponse> PostVerdict(ApiCall& call);     // POST /v1/boards/{boar
 Awaitable<HttpResponse> GetPostVerdict(ApiCall& call);  // GET  /v1/boards/{board}/posts/{post}
 Awaitable<HttpResponse> GetReplay(ApiCall& call);       // GET  /v1/boards/{board}/replays/{player}
 
-// Marks each top-list entry whose value is the one its verifier admitted ("verified").
-Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, nlohmann::json& entries);
+// One row of a top list as it is answered.
+struct TopRow {
+    std::string playerId, nickname;
+    double value = 0;
+    std::optional<bool> verified;  // on run boards: the value is the one its verifier admitted
+};
+
+// Marks each top-list row whose value is the one its verifier admitted ("verified").
+Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, std::vector<TopRow>& entries);
 
 }  // namespace fw::server
