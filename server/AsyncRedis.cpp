@@ -8,6 +8,9 @@
 #include <hiredis/async.h>
 #include <hiredis/hiredis.h>
 
+#include <charconv>
+#include <string>
+
 namespace fw::server {
 namespace asio = boost::asio;
 
@@ -120,6 +123,26 @@ struct Slot {
     asio::io_context* io;
 };
 
+// A command in Redis's wire form (an array of bulk strings), written into a buffer the loop
+// reuses: hiredis's own formatting of an argument vector builds it with a printf-like routine
+// and cost more than the rest of sending the command.
+void FormatCommand(const RedisClient::Args& args, std::string& out) {
+    const auto appendNumber = [&out](char kind, size_t value) {
+        char digits[24];
+        digits[0] = kind;
+        const auto end = std::to_chars(digits + 1, digits + sizeof digits, value).ptr;
+        out.append(digits, static_cast<size_t>(end - digits));
+        out += "\r\n";
+    };
+    out.clear();
+    appendNumber('*', args.size());
+    for (const auto& arg : args) {
+        appendNumber('$', arg.size());
+        out += arg;
+        out += "\r\n";
+    }
+}
+
 void OnReply(redisAsyncContext*, void* raw, void* data) {
     std::unique_ptr<Slot> slot(static_cast<Slot*>(data));
     auto& batch = *slot->batch;
@@ -179,17 +202,10 @@ void AsyncRedis::Send(const std::vector<Args>& commands, Done done) {
     batch->metrics = metrics_;
     Link* link = Connected();
     if (!link) return batch->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis is not answering")));
-    std::vector<const char*> argv;
-    std::vector<size_t> lengths;
     for (size_t i = 0; i < commands.size(); ++i) {
-        argv.clear();
-        lengths.clear();
-        for (const auto& arg : commands[i]) {
-            argv.push_back(arg.data());
-            lengths.push_back(arg.size());
-        }
+        FormatCommand(commands[i], formatted_);
         auto* slot = new Slot{batch, i, &io_};
-        if (redisAsyncCommandArgv(link->context, OnReply, slot, static_cast<int>(argv.size()), argv.data(), lengths.data()) != REDIS_OK) {
+        if (redisAsyncFormattedCommand(link->context, OnReply, slot, formatted_.data(), formatted_.size()) != REDIS_OK) {
             delete slot;
             batch->Finish(io_, std::make_exception_ptr(RedisUnavailable("Redis took no command")));
             return Drop();

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "server/Metrics.h"
@@ -60,6 +61,7 @@ private:
     std::deque<Waiting> waiting_;
     boost::asio::steady_timer watchdog_;
     bool watching_ = false;
+    std::string formatted_;  // the command being handed to hiredis, kept for its capacity
 
     boost::asio::awaitable<std::vector<RedisReply>> Exchange(std::vector<Args> commands) override;
     static bool Settled(const Waiting& waiting);

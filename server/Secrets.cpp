@@ -1,9 +1,10 @@
 #include "server/Secrets.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -31,9 +32,17 @@ std::string RandomHex(size_t bytes) {
 }
 
 std::string Sha256Hex(std::string_view text) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-    return ToHex(digest, sizeof digest);
+    // Every API call hashes its session token. OpenSSL's one-shot SHA256() looks the algorithm up
+    // again (under a lock) and allocates a context each time, which cost more than the hashing:
+    // the algorithm is fetched once and each thread keeps its context.
+    static EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!algorithm || !context || EVP_DigestInit_ex2(context.get(), algorithm, nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 || EVP_DigestFinal_ex(context.get(), digest, &size) != 1)
+        throw std::runtime_error("SHA-256 failed");
+    return ToHex(digest, size);
 }
 
 bool IsHex(std::string_view text, size_t length) {
