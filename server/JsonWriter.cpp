@@ -51,6 +51,7 @@ JsonWriter& JsonWriter::String(std::string_view text) {
     Separate();
     const size_t start = text_.size();
     text_ += '"';
+    size_t run = 0;  // where the bytes to copy as they are begin
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
@@ -59,15 +60,18 @@ JsonWriter& JsonWriter::String(std::string_view text) {
             if (length == 0) {
                 // Rare (nicknames are checked when an account is made): let nlohmann replace the
                 // broken bytes exactly as its dump does.
-                const std::string whole = nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 text_.resize(start);
-                text_ += whole;
+                text_ += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 return *this;
             }
-            text_.append(text.substr(i, length));
             i += length;
             continue;
         }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        text_.append(text.substr(run, i - run));
         switch (c) {
         case '"': text_ += "\\\""; break;
         case '\\': text_ += "\\\\"; break;
@@ -76,18 +80,16 @@ JsonWriter& JsonWriter::String(std::string_view text) {
         case '\n': text_ += "\\n"; break;
         case '\r': text_ += "\\r"; break;
         case '\t': text_ += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                static constexpr char digits[] = "0123456789abcdef";
-                text_ += "\\u00";
-                text_ += digits[c >> 4];
-                text_ += digits[c & 15];
-            } else {
-                text_ += static_cast<char>(c);
-            }
+        default: {
+            static constexpr char digits[] = "0123456789abcdef";
+            text_ += "\\u00";
+            text_ += digits[c >> 4];
+            text_ += digits[c & 15];
         }
-        ++i;
+        }
+        run = ++i;
     }
+    text_.append(text.substr(run));
     text_ += '"';
     return *this;
 }

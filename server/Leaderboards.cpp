@@ -120,27 +120,29 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
     RedisReply range = std::move((co_await call.Read(TopReads(call))).front());
     if (range.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + range.text);
     const size_t rows = range.elements.size() / 2;
-    std::vector<std::string> players;
-    players.reserve(rows);
+    std::vector<TopRow> entries(rows);
     RedisClient::Args unknown{"HMGET", keys::BoardNames(board.name)};
+    std::vector<size_t> unknownRows;
     for (size_t i = 0; i < rows; ++i) {
-        players.push_back(PlayerOf(range.elements[2 * i].text));
-        if (!shownNicknames.contains(players.back())) unknown.push_back(players.back());
+        entries[i].playerId = PlayerOf(range.elements[2 * i].text);
+        entries[i].value = ParseScore(range.elements[2 * i + 1].text);
+        if (const auto name = shownNicknames.find(entries[i].playerId); name != shownNicknames.end()) {
+            entries[i].nickname = name->second;
+        } else {
+            unknown.push_back(entries[i].playerId);
+            unknownRows.push_back(i);
+        }
     }
-    if (unknown.size() > 2) {
+    if (!unknownRows.empty()) {
         const RedisReply names = co_await call.redis.Command(unknown);
-        if (names.kind != RedisReply::Kind::Array || names.elements.size() != unknown.size() - 2)
+        if (names.kind != RedisReply::Kind::Array || names.elements.size() != unknownRows.size())
             throw RedisUnavailable("Redis refused the nicknames: " + names.text);
         if (shownNicknames.size() + names.elements.size() > kNicknamesRemembered) shownNicknames.clear();
-        for (size_t i = 0; i < names.elements.size(); ++i)
-            if (names.elements[i].kind == RedisReply::Kind::String) shownNicknames.emplace(unknown[i + 2], names.elements[i].text);
-    }
-    std::vector<TopRow> entries(rows);
-    for (size_t i = 0; i < rows; ++i) {
-        const auto name = shownNicknames.find(players[i]);
-        if (name != shownNicknames.end()) entries[i].nickname = name->second;
-        entries[i].playerId = std::move(players[i]);
-        entries[i].value = ParseScore(range.elements[2 * i + 1].text);
+        for (size_t k = 0; k < names.elements.size(); ++k) {
+            if (names.elements[k].kind != RedisReply::Kind::String) continue;
+            entries[unknownRows[k]].nickname = names.elements[k].text;
+            shownNicknames.emplace(unknown[k + 2], names.elements[k].text);
+        }
     }
     co_await MarkVerified(call, board.name, entries);
     // Keys in nlohmann's order, so the text is the one its dump of the same object gave.
