@@ -154,7 +154,7 @@ Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& 
     // A session is only as good as its account: one that was removed signs nobody in. The account
     // is a command of its own, not a key of the script, since it lives on another cluster node.
     commands.push_back({"EXISTS", keys::Account(token.playerId)});
-    commands.insert(commands.end(), reads.begin(), reads.end());
+    commands.insert(commands.end(), std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
     std::vector<RedisReply> replies = co_await call.redis.Pipeline(std::move(commands));
     const RedisReply& reply = replies.front();
     if (reply.IsNil()) throw kInvalidToken;

@@ -248,7 +248,7 @@ void AsyncRedis::Watch() {
     });
 }
 
-asio::awaitable<std::vector<RedisReply>> AsyncRedis::Exchange(std::vector<Args> commands) {
+asio::awaitable<std::vector<RedisReply>> AsyncRedis::Exchange(const std::vector<Args>& commands) {
     co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr, std::vector<RedisReply>)>(
         [this, &commands](auto handler) {
             auto shared = std::make_shared<decltype(handler)>(std::move(handler));

@@ -63,7 +63,7 @@ private:
     bool watching_ = false;
     std::string formatted_;  // the command being handed to hiredis, kept for its capacity
 
-    boost::asio::awaitable<std::vector<RedisReply>> Exchange(std::vector<Args> commands) override;
+    boost::asio::awaitable<std::vector<RedisReply>> Exchange(const std::vector<Args>& commands) override;
     static bool Settled(const Waiting& waiting);
     void Watch();  // arms the timer for the oldest batch still waiting
     Link* Connected();  // null while Redis cannot be reached

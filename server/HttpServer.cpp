@@ -98,6 +98,7 @@ private:
     std::string clientAddress_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
+    bool plainFields_ = false;  // response_ holds the fields of a plain JSON answer
 
     void Read() {
         parser_.emplace();
@@ -146,13 +147,20 @@ private:
         serving_ = false;
         lastActive_ = std::chrono::steady_clock::now();
         if (shared_->draining) keepAlive = false;  // answered, then closed
-        response_ = {};
+        // Nearly every answer is JSON with no header of its own: the fields of the last one are
+        // kept for it, so only its length and connection are set again. Any other answer starts
+        // the fields over.
+        const bool plain = answer.headers.empty() && !answer.body.empty();
+        if (!plain || !plainFields_) {
+            response_ = {};
+            response_.set(http::field::server, "forkway-server");
+            response_.set(http::field::cache_control, "no-store");
+            if (!answer.body.empty()) response_.set(http::field::content_type, "application/json; charset=utf-8");
+            for (auto& [name, value] : answer.headers) response_.set(name, value);
+        }
+        plainFields_ = plain;
         response_.version(version);
         response_.result(static_cast<http::status>(answer.status));
-        response_.set(http::field::server, "forkway-server");
-        response_.set(http::field::cache_control, "no-store");
-        if (!answer.body.empty()) response_.set(http::field::content_type, "application/json; charset=utf-8");
-        for (auto& [name, value] : answer.headers) response_.set(name, value);
         response_.body() = std::move(answer.body);
         response_.keep_alive(keepAlive);
         response_.prepare_payload();

@@ -9,7 +9,7 @@ boost::asio::awaitable<std::vector<RedisReply>> RedisClient::Pipeline(std::vecto
         if (!whole) continue;
         std::vector<Args> again;
         again.push_back(std::move(*whole));
-        replies[i] = std::move((co_await Exchange(std::move(again))).front());
+        replies[i] = std::move((co_await Exchange(again)).front());
     }
     co_return replies;
 }

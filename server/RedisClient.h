@@ -25,8 +25,9 @@ public:
     boost::asio::awaitable<RedisReply> Eval(const RedisScript& script, Args keys, Args args);  // keys and args by value: the call starts when awaited
 
 protected:
-    // One exchange: the commands out, their replies back, nothing retried.
-    virtual boost::asio::awaitable<std::vector<RedisReply>> Exchange(std::vector<Args> commands) = 0;
+    // One exchange: the commands out, their replies back, nothing retried. The caller keeps the
+    // commands until it is answered.
+    virtual boost::asio::awaitable<std::vector<RedisReply>> Exchange(const std::vector<Args>& commands) = 0;
 };
 
 }  // namespace fw::server

@@ -175,7 +175,7 @@ asio::awaitable<void> RedisCluster::SendParts(std::vector<Part>& parts) {
         asio::use_awaitable);
 }
 
-asio::awaitable<std::vector<RedisReply>> RedisCluster::Exchange(std::vector<Args> commands) {
+asio::awaitable<std::vector<RedisReply>> RedisCluster::Exchange(const std::vector<Args>& commands) {
     if (slotNode_[0] < 0 && slotNode_[kClusterSlots - 1] < 0) {  // no map yet: read one, or wait for the one being read
         if (!refreshing_) co_await Refresh();
         else {
@@ -211,7 +211,7 @@ asio::awaitable<std::vector<RedisReply>> RedisCluster::Exchange(std::vector<Args
         auto part = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.node == nodeOf[i]; });
         if (part == parts.end()) part = parts.insert(parts.end(), Part(nodeOf[i], false));
         part->indices.push_back(i);
-        part->commands.push_back(std::move(commands[i]));
+        part->commands.push_back(commands[i]);
     }
 
     std::vector<RedisReply> replies(commands.size());

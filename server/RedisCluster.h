@@ -54,7 +54,7 @@ private:
     boost::asio::steady_timer refreshed_;                 // never fires: cancelled when a refresh ends
     std::chrono::steady_clock::time_point nextRefresh_{};
 
-    boost::asio::awaitable<std::vector<RedisReply>> Exchange(std::vector<Args> commands) override;
+    boost::asio::awaitable<std::vector<RedisReply>> Exchange(const std::vector<Args>& commands) override;
     int NodeOf(const RedisAddress& address);              // its index; a new node is added
     void RefreshSoon();                                   // starts a refresh unless one ran just now
     boost::asio::awaitable<void> Refresh();               // the slot map from CLUSTER SLOTS of any node that answers
