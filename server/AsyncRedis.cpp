@@ -143,12 +143,76 @@ void FormatCommand(const RedisClient::Args& args, std::string& out) {
     }
 }
 
+// hiredis's reader builds each reply as its own tree (a block per element and per text), which
+// the server then copied into a RedisReply. Its reader builds the RedisReply instead, in one
+// block per reply. The block starts with a redisReply holding the kind and any error text, since
+// hiredis itself looks at those of a reply that no command waits for (Redis refusing the
+// connection, say) before it drops the connection.
+struct ReplyBlock : redisReply {
+    RedisReply value;
+};
+
+// A new reply or array element of `kind`, and what hiredis keeps for it: the block of a root,
+// the element itself inside an array.
+struct Placed {
+    RedisReply& reply;
+    void* handle;
+    ReplyBlock* block;  // a root's, else null
+};
+
+Placed Place(const redisReadTask* task, RedisReply::Kind kind) {
+    if (!task->parent) {
+        auto* block = new ReplyBlock{};
+        block->type = task->type;
+        block->value.kind = kind;
+        return {block->value, static_cast<redisReply*>(block), block};
+    }
+    // A root array's task holds its block; a nested array's task the element itself.
+    void* parentObject = task->parent->obj;
+    RedisReply& parent = task->parent->parent ? *static_cast<RedisReply*>(parentObject)
+                                              : static_cast<ReplyBlock*>(static_cast<redisReply*>(parentObject))->value;
+    RedisReply& element = parent.elements[static_cast<size_t>(task->idx)];
+    element.kind = kind;
+    return {element, &element, nullptr};
+}
+
+void* CreateString(const redisReadTask* task, char* text, size_t length) {
+    const auto kind = task->type == REDIS_REPLY_ERROR ? RedisReply::Kind::Error
+                      : task->type == REDIS_REPLY_STATUS ? RedisReply::Kind::Status : RedisReply::Kind::String;
+    const Placed placed = Place(task, kind);
+    placed.reply.text.assign(text, length);
+    if (placed.block) {
+        placed.block->str = placed.reply.text.data();
+        placed.block->len = placed.reply.text.size();
+    }
+    return placed.handle;
+}
+
+void* CreateArray(const redisReadTask* task, int elements) {
+    const Placed placed = Place(task, RedisReply::Kind::Array);
+    placed.reply.elements.resize(static_cast<size_t>(elements));
+    return placed.handle;
+}
+
+void* CreateInteger(const redisReadTask* task, long long value) {
+    const Placed placed = Place(task, RedisReply::Kind::Integer);
+    placed.reply.integer = value;
+    return placed.handle;
+}
+
+void* CreateNil(const redisReadTask* task) { return Place(task, RedisReply::Kind::Nil).handle; }
+
+// Only ever called for a root: the elements go with it.
+void FreeBlock(void* object) { delete static_cast<ReplyBlock*>(static_cast<redisReply*>(object)); }
+
+redisReplyObjectFunctions kReplyBlocks = {CreateString, CreateArray, CreateInteger, CreateNil, FreeBlock};
+
 void OnReply(redisAsyncContext*, void* raw, void* data) {
     std::unique_ptr<Slot> slot(static_cast<Slot*>(data));
     auto& batch = *slot->batch;
     if (batch.finished) return;
     if (!raw) return batch.Finish(*slot->io, std::make_exception_ptr(RedisUnavailable("Redis stopped answering")));
-    batch.replies[slot->index] = detail::ConvertReply(static_cast<redisReply*>(raw));
+    batch.replies[slot->index] = std::move(static_cast<ReplyBlock*>(static_cast<redisReply*>(raw))->value);
     if (--batch.remaining == 0) batch.Finish(*slot->io, nullptr);
 }
 
@@ -175,6 +239,7 @@ AsyncRedis::Link* AsyncRedis::Connected() {
         retryAfter_ = std::chrono::steady_clock::now() + kReconnectPause;
         return nullptr;
     }
+    context->c.reader->fn = &kReplyBlocks;
     auto link = std::make_shared<Link>(io_);
     link->context = context;
     link->self = link;
