@@ -12,28 +12,15 @@ void JsonWriter::Separate() {
     afterValue_ = true;
 }
 
-JsonWriter& JsonWriter::BeginObject() {
+JsonWriter& JsonWriter::Open(char bracket) {
     Separate();
-    text_ += '{';
+    text_ += bracket;
     afterValue_ = false;
     return *this;
 }
 
-JsonWriter& JsonWriter::EndObject() {
-    text_ += '}';
-    afterValue_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::BeginArray() {
-    Separate();
-    text_ += '[';
-    afterValue_ = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::EndArray() {
-    text_ += ']';
+JsonWriter& JsonWriter::Close(char bracket) {
+    text_ += bracket;
     afterValue_ = true;
     return *this;
 }

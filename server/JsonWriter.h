@@ -14,10 +14,10 @@ class JsonWriter {
 public:
     explicit JsonWriter(size_t expectedSize = 128) { text_.reserve(expectedSize); }
 
-    JsonWriter& BeginObject();
-    JsonWriter& EndObject();
-    JsonWriter& BeginArray();
-    JsonWriter& EndArray();
+    JsonWriter& BeginObject() { return Open('{'); }
+    JsonWriter& EndObject() { return Close('}'); }
+    JsonWriter& BeginArray() { return Open('['); }
+    JsonWriter& EndArray() { return Close(']'); }
     JsonWriter& Key(std::string_view name);      // a plain name: written without escapes
     JsonWriter& String(std::string_view text);   // malformed UTF-8 becomes U+FFFD, as in dump
     JsonWriter& Integer(long long value);
@@ -32,6 +32,8 @@ private:
     bool afterValue_ = false;  // the next value or key needs a comma first
 
     void Separate();
+    JsonWriter& Open(char bracket);
+    JsonWriter& Close(char bracket);
 };
 
 // The length of the well-formed UTF-8 code point at text[at] and, through `point`, its value;
