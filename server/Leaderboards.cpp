@@ -18,14 +18,48 @@ constexpr int kTopMax = 100;
 
 // KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members, KEYS[4] its order counter;
 // ARGV the player, the value, the nickname, "1" when lower is better. Keeps the player's best in
-// one step and answers {improved, best, 0-based rank}.
+// one step and answers {improved, best, 0-based rank, the player's member}.
 const RedisScript kPost(std::string(kBoardMemberLua) + R"lua(
 local lower = ARGV[4] == '1'
 local improved, best, member = keepBest(KEYS[1], KEYS[2], KEYS[3], KEYS[4], ARGV[1], ARGV[2], ARGV[3], lower)
 local rank
 if lower then rank = redis.call('ZRANK', KEYS[1], member) else rank = redis.call('ZREVRANK', KEYS[1], member) end
-return {improved, best, rank}
+return {improved, best, rank, member}
 )lua");
+
+// Each loop remembers the member it last saw for each player on each board, so that an own rank,
+// and a post that does not beat the stored best, can be plain reads of that member sent with the
+// session check instead of a script in a round trip of their own. A remembered member can only be
+// stale, never wrong: a member holds its player's id and an order text that is never given twice,
+// so while it is on the board it is that player's row. Once the player improves (through any loop
+// or server) or is removed, the member is off the board, the plain read finds nothing, and the
+// script answers instead and tells the current member. Bounded: when full it starts again.
+constexpr size_t kMembersRemembered = 200000;
+thread_local std::unordered_map<const BoardRule*, std::unordered_map<std::string, std::string>> knownMembers;
+
+const std::string* KnownMember(const BoardRule& board, const std::string& player) {
+    const auto& members = knownMembers[&board];
+    const auto it = members.find(player);
+    return it == members.end() ? nullptr : &it->second;
+}
+
+void RememberMember(const BoardRule& board, const std::string& player, const std::string& member) {
+    auto& members = knownMembers[&board];
+    if (members.size() >= kMembersRemembered) members.clear();
+    members.insert_or_assign(player, member);
+}
+
+// The player's rank and value by a remembered member: {0-based rank, value}, both nil once stale.
+std::vector<RedisClient::Args> RowReads(const BoardRule& board, const std::string& member) {
+    return {{board.lowerIsBetter ? "ZRANK" : "ZREVRANK", keys::Board(board.name), member}, {"ZSCORE", keys::Board(board.name), member}};
+}
+
+// Whether RowReads' answers found the row; a refusal of either fails the call.
+bool RowFound(const std::vector<RedisReply>& replies) {
+    for (const auto& reply : replies)
+        if (reply.IsError()) throw RedisUnavailable("Redis refused the row read: " + reply.text);
+    return replies[0].kind == RedisReply::Kind::Integer && replies[1].kind == RedisReply::Kind::String;
+}
 
 // A player's nickname never changes (accounts have no rename), so each loop remembers the ones
 // its top lists showed: a top list is then one plain range read, sent with the session check,
@@ -42,14 +76,18 @@ std::string PlayerOf(const std::string& member) {
 }
 
 // KEYS[1] the board, KEYS[2] its members; ARGV the player, "1" when lower is better.
-// Answers {0-based rank, value}, or nothing when the player has no row.
+// Answers {0-based rank, value, the player's member}, or nothing when the player has no row.
 const RedisScript kOwnRank(std::string(kBoardMemberLua) + R"lua(
 local member = current(KEYS[1], KEYS[2], ARGV[1])
 if not member then return {} end
 local rank
 if ARGV[2] == '1' then rank = redis.call('ZRANK', KEYS[1], member) else rank = redis.call('ZREVRANK', KEYS[1], member) end
-return {rank, redis.call('ZSCORE', KEYS[1], member)}
+return {rank, redis.call('ZSCORE', KEYS[1], member), member}
 )lua");
+
+RedisClient::Args OwnRankScript(const BoardRule& board, const std::string& player) {
+    return RedisConnection::EvalCommand(kOwnRank, {keys::Board(board.name), keys::BoardMembers(board.name)}, {player, board.lowerIsBetter ? "1" : "0"});
+}
 
 // KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members; ARGV the player. Takes the
 // player's row off the board; answers 1 when there was one.
@@ -79,7 +117,20 @@ nlohmann::json RankOf(const RedisReply& reply) {
     return reply.integer + 1;
 }
 
+HttpResponse PostAnswer(const BoardRule& board, double best, bool improved, const RedisReply& rank) {
+    return JsonResponse(200, {{"board", board.name}, {"value", best}, {"improved", improved}, {"rank", RankOf(rank)}});
+}
+
 }  // namespace
+
+std::vector<RedisClient::Args> PostReads(const ApiCall& call) {
+    // With replicas to wait for, every post takes the script and WAIT, as a post's answer then
+    // promises the value is on a replica.
+    const BoardRule* board = FindBoard(call.segments.at(2));
+    if (!board || call.settings.waitReplicas > 0) return {};
+    const std::string* member = KnownMember(*board, call.player.id);
+    return member ? RowReads(*board, *member) : std::vector<RedisClient::Args>{};
+}
 
 Awaitable<HttpResponse> PostScore(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
@@ -88,6 +139,12 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     if (it == body.end() || !it->is_number()) throw ApiError(400, "invalid_field", "\"value\" must be a number");
     const double value = it->get<double>();
     if (auto reason = RefuseValue(board, value)) throw ApiError(422, "invalid_value", *reason);
+    // A value that does not beat the stored best changes nothing, and needs neither the script nor
+    // the verifier: the best, read with the session check, is the answer.
+    if (call.readAhead.size() == 2 && RowFound(call.readAhead)) {
+        const double best = ParseScore(call.readAhead[1].text);
+        if (!(board.lowerIsBetter ? value < best : value > best)) co_return PostAnswer(board, best, false, call.readAhead[0]);
+    }
     if (auto pending = co_await VerifyFirst(call, board, value, body)) co_return std::move(*pending);
     std::vector<RedisClient::Args> commands{RedisConnection::EvalCommand(
         kPost, {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardMembers(board.name), keys::BoardOrder(board.name)},
@@ -96,14 +153,12 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     if (replicas > 0) commands.push_back({"WAIT", std::to_string(replicas), std::to_string(call.settings.waitTimeoutMs)});
     const auto replies = co_await call.redis.Pipeline(std::move(commands));
     const RedisReply& reply = replies.front();
-    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 3) throw RedisUnavailable("Redis refused the post: " + reply.text);
+    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 4) throw RedisUnavailable("Redis refused the post: " + reply.text);
+    RememberMember(board, call.player.id, reply.elements[3].text);
     // Stored on the master but on too few replicas: a failover now could lose it, so the game is
     // told to send it again (it keeps the post in its outbox on a 503; a repeat changes nothing).
     if (replicas > 0 && replies[1].integer < replicas) throw RedisUnavailable("the post reached too few replicas in time");
-    co_return JsonResponse(200, {{"board", board.name},
-                              {"value", ParseScore(reply.elements[1].text)},
-                              {"improved", reply.elements[0].integer == 1},
-                              {"rank", RankOf(reply.elements[2])}});
+    co_return PostAnswer(board, ParseScore(reply.elements[1].text), reply.elements[0].integer == 1, reply.elements[2]);
 }
 
 std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
@@ -115,13 +170,17 @@ std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
         if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > kTopMax)
             throw ApiError(400, "invalid_limit", "limit must be a whole number from 1 to 100");
     }
-    return {{board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", keys::Board(board.name), "0", std::to_string(limit - 1), "WITHSCORES"}};
+    std::vector<RedisClient::Args> reads{{board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", keys::Board(board.name), "0", std::to_string(limit - 1), "WITHSCORES"}};
+    if (IsRunBoard(board.name)) reads.push_back({"EXISTS", keys::BoardVerified(board.name)});  // any verified value to mark
+    return reads;
 }
 
 Awaitable<HttpResponse> GetTop(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    RedisReply range = std::move((co_await call.Read(TopReads(call))).front());
+    auto reads = co_await call.Read(TopReads(call));
+    RedisReply& range = reads.front();
     if (range.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + range.text);
+    if (reads.size() > 1 && reads[1].IsError()) throw RedisUnavailable("Redis refused the verified marks: " + reads[1].text);
     const size_t rows = range.elements.size() / 2;
     std::vector<std::string> players;
     players.reserve(rows);
@@ -150,24 +209,33 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
         entry["player_id"] = std::move(players[i]);
         entry["value"] = ParseScore(range.elements[2 * i + 1].text);
     }
-    co_await MarkVerified(call, board.name, answer["entries"]);
+    co_await MarkVerified(call, board.name, answer["entries"], reads.size() < 2 || reads[1].integer != 0);
     co_return JsonResponse(200, answer);
 }
 
 std::vector<RedisClient::Args> OwnRankReads(const ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    return {RedisConnection::EvalCommand(kOwnRank, {keys::Board(board.name), keys::BoardMembers(board.name)},
-                                         {call.player.id, board.lowerIsBetter ? "1" : "0"})};
+    if (const std::string* member = KnownMember(board, call.player.id)) return RowReads(board, *member);
+    return {OwnRankScript(board, call.player.id)};
 }
 
 Awaitable<HttpResponse> GetOwnRank(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    const RedisReply reply = std::move((co_await call.Read(OwnRankReads(call))).front());
+    auto replies = co_await call.Read(OwnRankReads(call));
+    if (replies.size() == 2 && RowFound(replies))
+        co_return JsonResponse(200, {{"board", board.name}, {"rank", RankOf(replies[0])}, {"value", ParseScore(replies[1].text)}});
+    if (replies.size() == 2) {  // the remembered member is gone: the script finds the current one
+        knownMembers[&board].erase(call.player.id);
+        std::vector<RedisClient::Args> script{OwnRankScript(board, call.player.id)};
+        replies = co_await call.redis.Pipeline(std::move(script));
+    }
+    const RedisReply& reply = replies.front();
     if (reply.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the own rank: " + reply.text);
     nlohmann::json rank = nullptr, value = nullptr;
-    if (reply.elements.size() == 2) {
+    if (reply.elements.size() == 3) {
         rank = RankOf(reply.elements[0]);
         value = ParseScore(reply.elements[1].text);
+        RememberMember(board, call.player.id, reply.elements[2].text);
     }
     co_return JsonResponse(200, {{"board", board.name}, {"rank", rank}, {"value", value}});
 }
