@@ -1,5 +1,6 @@
 #include "server/Boards.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -46,16 +47,37 @@ std::optional<std::string> RefuseValue(const BoardRule& board, double value) {
     return std::nullopt;
 }
 
+std::string PlayerOfMember(const std::string& member) {
+    const auto colon = member.find(':');
+    if (colon == std::string::npos) return member;
+    const auto after = member.find(':', colon + 1);
+    return member.substr(colon + 1, after == std::string::npos ? std::string::npos : after - colon - 1);
+}
+
+std::optional<double> ValueOfMember(const std::string& member) {
+    const auto colon = member.find(':');
+    const auto after = colon == std::string::npos ? colon : member.find(':', colon + 1);
+    if (after == std::string::npos) return std::nullopt;
+    double value = 0;
+    const char* end = member.data() + member.size();
+    const auto [stop, error] = std::from_chars(member.data() + after + 1, end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
 std::string ScoreText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
 }
 
-// A board's member is its player's id behind a 15-digit order text: equal values rank by that
-// text, so it is the order in which players reached their best (first reached first). The
+// A board's member is its player's id behind a 15-digit order text and before its value's text:
+// equal values rank by the order text, so it is the order in which players reached their best
+// (first reached first). A member is made anew for each new best, so its value never changes and
+// a top list reads values from the members instead of asking Redis to write every score out. The
 // members hash maps each player to their current member. A member without the order text is a
-// row posted before ties were ordered; it keeps its place until its player improves on it.
+// row posted before ties were ordered, one without the value a row posted before values rode in
+// the member; both keep their place until their player improves on them.
 // Lua numbers are doubles: 15 digits stay exact. A new best takes the next order text, counting
 // down on a board read highest first, since equal values are then read in reverse.
 const char* const kBoardMemberLua = R"lua(
@@ -67,8 +89,10 @@ local function current(board, members, player)
 end
 local function playerOf(member)
   local colon = string.find(member, ':', 1, true)
-  if colon then return string.sub(member, colon + 1) end
-  return member
+  if not colon then return member end
+  local after = string.find(member, ':', colon + 1, true)
+  if after then return string.sub(member, colon + 1, after - 1) end
+  return string.sub(member, colon + 1)
 end
 local function keepBest(board, names, members, order, player, valueText, nickname, lower)
   local member = redis.call('HGET', members, player)
@@ -80,7 +104,7 @@ local function keepBest(board, names, members, order, player, valueText, nicknam
   if not old or (lower and value < old) or (not lower and value > old) then
     local n = redis.call('INCR', order)
     if not lower then n = 999999999999999 - n end
-    local fresh = string.format('%015d', n) .. ':' .. player
+    local fresh = string.format('%015d', n) .. ':' .. player .. ':' .. valueText
     if member then redis.call('ZREM', board, member) end
     redis.call('ZADD', board, valueText, fresh)
     redis.call('HSET', members, player, fresh)

@@ -68,12 +68,22 @@ bool RowFound(const std::vector<RedisReply>& replies) {
 constexpr size_t kNicknamesRemembered = 200000;
 thread_local std::unordered_map<std::string, std::string> shownNicknames;
 
-// The player of a board member: the id after the order text, or the whole member for a row
-// posted before ties were ordered (playerOf of kBoardMemberLua).
-std::string PlayerOf(const std::string& member) {
-    const auto colon = member.find(':');
-    return colon == std::string::npos ? member : member.substr(colon + 1);
-}
+// KEYS[1] the board, KEYS[2] its members; ARGV members written before values rode in them. Gives
+// each one with an order text that is still on the board its value, which keeps its place (the
+// order text decides among equal values before the value's text is reached).
+const RedisScript kAddValues(R"lua(
+for _, member in ipairs(ARGV) do
+  local colon = string.find(member, ':', 1, true)
+  local score = colon and not string.find(member, ':', colon + 1, true) and redis.call('ZSCORE', KEYS[1], member)
+  if score then
+    local fresh = member .. ':' .. score
+    redis.call('ZREM', KEYS[1], member)
+    redis.call('ZADD', KEYS[1], score, fresh)
+    redis.call('HSET', KEYS[2], string.sub(member, colon + 1), fresh)
+  end
+end
+return 0
+)lua");
 
 // KEYS[1] the board, KEYS[2] its members; ARGV the player, "1" when lower is better.
 // Answers {0-based rank, value, the player's member}, or nothing when the player has no row.
@@ -170,7 +180,8 @@ std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
         if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > kTopMax)
             throw ApiError(400, "invalid_limit", "limit must be a whole number from 1 to 100");
     }
-    std::vector<RedisClient::Args> reads{{board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", keys::Board(board.name), "0", std::to_string(limit - 1), "WITHSCORES"}};
+    // No scores: the values ride in the members, and Redis writing out scores is most of a range's cost.
+    std::vector<RedisClient::Args> reads{{board.lowerIsBetter ? "ZRANGE" : "ZREVRANGE", keys::Board(board.name), "0", std::to_string(limit - 1)}};
     if (IsRunBoard(board.name)) reads.push_back({"EXISTS", keys::BoardVerified(board.name)});  // any verified value to mark
     return reads;
 }
@@ -178,17 +189,42 @@ std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
 Awaitable<HttpResponse> GetTop(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     auto reads = co_await call.Read(TopReads(call));
-    RedisReply& range = reads.front();
+    const RedisReply& range = reads.front();
     if (range.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + range.text);
     if (reads.size() > 1 && reads[1].IsError()) throw RedisUnavailable("Redis refused the verified marks: " + reads[1].text);
-    const size_t rows = range.elements.size() / 2;
+    const size_t rows = range.elements.size();
     std::vector<std::string> players;
+    std::vector<double> values;
     players.reserve(rows);
-    RedisClient::Args unknown{"HMGET", keys::BoardNames(board.name)};
-    for (size_t i = 0; i < rows; ++i) {
-        players.push_back(PlayerOf(range.elements[2 * i].text));
-        if (!shownNicknames.contains(players.back())) unknown.push_back(players.back());
+    values.reserve(rows);
+    bool older = false;       // a member written before values rode in them
+    RedisClient::Args ordered;  // those of them with an order text (a bare id keeps its member until its player improves)
+    for (const auto& member : range.elements) {
+        players.push_back(PlayerOfMember(member.text));
+        const auto value = ValueOfMember(member.text);
+        values.push_back(value.value_or(0));
+        if (value) continue;
+        older = true;
+        if (member.text.find(':') != std::string::npos) ordered.push_back(member.text);
     }
+    if (older) {
+        // Read again with scores; the rows with an order text get their value for the next list.
+        std::vector<RedisClient::Args> commands{TopReads(call).front()};
+        commands.front().push_back("WITHSCORES");
+        if (!ordered.empty()) commands.push_back(RedisConnection::EvalCommand(kAddValues, {keys::Board(board.name), keys::BoardMembers(board.name)}, ordered));
+        const auto scored = co_await call.redis.Pipeline(std::move(commands));
+        const RedisReply& pairs = scored.front();
+        if (pairs.kind != RedisReply::Kind::Array) throw RedisUnavailable("Redis refused the top list: " + pairs.text);
+        players.clear();
+        values.clear();
+        for (size_t i = 0; i + 1 < pairs.elements.size(); i += 2) {
+            players.push_back(PlayerOfMember(pairs.elements[i].text));
+            values.push_back(ParseScore(pairs.elements[i + 1].text));
+        }
+    }
+    RedisClient::Args unknown{"HMGET", keys::BoardNames(board.name)};
+    for (const auto& player : players)
+        if (!shownNicknames.contains(player)) unknown.push_back(player);
     if (unknown.size() > 2) {
         const RedisReply names = co_await call.redis.Command(unknown);
         if (names.kind != RedisReply::Kind::Array || names.elements.size() != unknown.size() - 2)
@@ -199,15 +235,15 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
     }
     nlohmann::json answer = {{"board", board.name}, {"entries", nlohmann::json::array()}};
     auto& entries = answer["entries"].get_ref<nlohmann::json::array_t&>();
-    entries.reserve(rows);
+    entries.reserve(players.size());
     // Each row is built in place and its texts moved in: the list is the biggest answer served.
-    for (size_t i = 0; i < rows; ++i) {
+    for (size_t i = 0; i < players.size(); ++i) {
         auto& entry = entries.emplace_back(nlohmann::json::value_t::object);
         const auto name = shownNicknames.find(players[i]);
         entry["rank"] = i + 1;
         entry["nickname"] = name == shownNicknames.end() ? std::string() : name->second;
         entry["player_id"] = std::move(players[i]);
-        entry["value"] = ParseScore(range.elements[2 * i + 1].text);
+        entry["value"] = values[i];
     }
     co_await MarkVerified(call, board.name, answer["entries"], reads.size() < 2 || reads[1].integer != 0);
     co_return JsonResponse(200, answer);
