@@ -26,7 +26,7 @@ struct Route {
     Awaitable<HttpResponse> (*handler)(ApiCall&);
     // A call's Redis reads, sent with the session check; a read that the check then refuses is
     // only thrown away.
-    std::vector<RedisClient::Args> (*reads)(const ApiCall&) = nullptr;
+    std::vector<RedisClient::Args> (*reads)(ApiCall&) = nullptr;
 };
 
 Awaitable<HttpResponse> Health(ApiCall& call) {
@@ -175,25 +175,28 @@ Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& 
     std::string nickname = known ? proven->second.nickname : std::string();
     // A window's counter is given its life once per loop, with the INCR that may create it.
     const bool giveLife = !known || proven->second.lifeGiven != window;
+    // A session is only as good as its account: one that was removed signs nobody in. The account
+    // is not a key of the script, since it lives on another cluster node; on one Redis a proven
+    // session's check asks for both at once.
+    const std::string account = keys::Account(token.playerId);
+    const bool together = known && !call.settings.redisCluster;
     std::vector<RedisClient::Args> commands;
     if (known) {
-        commands = {{"EXISTS", session}, {"INCR", rate}};
+        commands = {together ? RedisClient::Args{"EXISTS", session, account} : RedisClient::Args{"EXISTS", session}, {"INCR", rate}};
         if (giveLife) commands.push_back({"EXPIRE", rate, rateLife});
     } else {
         commands = {RedisConnection::EvalCommand(kAuthorize, {session, rate}, {rateLife})};
     }
-    // A session is only as good as its account: one that was removed signs nobody in. The account
-    // is a command of its own, not a key of the script, since it lives on another cluster node.
-    commands.push_back({"EXISTS", keys::Account(token.playerId)});
+    if (!together) commands.push_back({"EXISTS", account});
     const size_t checks = commands.size();
     commands.insert(commands.end(), std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
     std::vector<RedisReply> replies = co_await call.redis.Pipeline(std::move(commands));
     for (size_t i = 0; i < checks; ++i)
         if (replies[i].IsError()) throw RedisUnavailable("Redis refused the session check: " + replies[i].text);
-    const RedisReply& account = replies[checks - 1];
     long long count = 0;
     if (known) {
-        if (replies[0].integer == 0 || account.integer == 0) {
+        const bool alive = together ? replies[0].integer == 2 : replies[0].integer == 1 && replies[checks - 1].integer == 1;
+        if (!alive) {
             provenSessions.erase(session);
             throw kInvalidToken;
         }
@@ -210,8 +213,9 @@ Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& 
         const RedisReply& reply = replies.front();
         if (reply.IsNil()) throw kInvalidToken;
         if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused the session check: " + reply.text);
-        if (account.kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused EXISTS: " + account.text);
-        if (account.integer == 0) throw kInvalidToken;
+        const RedisReply& accountFound = replies[checks - 1];
+        if (accountFound.kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused EXISTS: " + accountFound.text);
+        if (accountFound.integer == 0) throw kInvalidToken;
         call.player.nickname = reply.elements[0].text;
         count = reply.elements[1].integer;
         if (provenSessions.size() >= kSessionsRemembered) provenSessions.clear();
@@ -274,7 +278,7 @@ Awaitable<HttpResponse> Api::Handle(HttpRequest request, int worker) {
 
 Awaitable<HttpResponse> Api::Serve(const HttpRequest& request, int worker, Outcome& outcome) {
     const auto segments = SplitPath(request.path);
-    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}, &metrics_};
+    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}, &metrics_, {}};
     try {
         const Route* found = nullptr;
         bool pathKnown = false;

@@ -49,18 +49,16 @@ std::optional<std::string> RefuseValue(const BoardRule& board, double value) {
 
 std::string PlayerOfMember(const std::string& member) {
     const auto colon = member.find(':');
-    if (colon == std::string::npos) return member;
-    const auto after = member.find(':', colon + 1);
-    return member.substr(colon + 1, after == std::string::npos ? std::string::npos : after - colon - 1);
+    return colon == std::string::npos ? member : member.substr(colon + 1);
 }
 
 std::optional<double> ValueOfMember(const std::string& member) {
     const auto colon = member.find(':');
-    const auto after = colon == std::string::npos ? colon : member.find(':', colon + 1);
-    if (after == std::string::npos) return std::nullopt;
+    const auto equals = member.find('=');
+    if (colon == std::string::npos || equals >= colon) return std::nullopt;
     double value = 0;
-    const char* end = member.data() + member.size();
-    const auto [stop, error] = std::from_chars(member.data() + after + 1, end, value);
+    const char* end = member.data() + colon;
+    const auto [stop, error] = std::from_chars(member.data() + equals + 1, end, value);
     if (error != std::errc() || stop != end) return std::nullopt;
     return value;
 }
@@ -71,13 +69,15 @@ std::string ScoreText(double value) {
     return text;
 }
 
-// A board's member is its player's id behind a 15-digit order text and before its value's text:
-// equal values rank by the order text, so it is the order in which players reached their best
-// (first reached first). A member is made anew for each new best, so its value never changes and
-// a top list reads values from the members instead of asking Redis to write every score out. The
-// members hash maps each player to their current member. A member without the order text is a
-// row posted before ties were ordered, one without the value a row posted before values rode in
-// the member; both keep their place until their player improves on them.
+// A board's member is its player's id behind a 15-digit order text and its value's text
+// ("ORDER=VALUE:PLAYER"): equal values rank by the order text, so it is the order in which
+// players reached their best (first reached first). A member is made anew for each new best, so
+// its value never changes, and a top list reads values from the members instead of asking Redis
+// to write every score out. Everything before the colon is the order, so a server that knew only
+// "ORDER:PLAYER" reads these members right too (two servers of either kind can share a Redis).
+// The members hash maps each player to their current member. A member without the order text is
+// a row posted before ties were ordered, one without the value a row posted before values rode
+// in the member; both keep their place until their player improves on them.
 // Lua numbers are doubles: 15 digits stay exact. A new best takes the next order text, counting
 // down on a board read highest first, since equal values are then read in reverse.
 const char* const kBoardMemberLua = R"lua(
@@ -89,10 +89,8 @@ local function current(board, members, player)
 end
 local function playerOf(member)
   local colon = string.find(member, ':', 1, true)
-  if not colon then return member end
-  local after = string.find(member, ':', colon + 1, true)
-  if after then return string.sub(member, colon + 1, after - 1) end
-  return string.sub(member, colon + 1)
+  if colon then return string.sub(member, colon + 1) end
+  return member
 end
 local function keepBest(board, names, members, order, player, valueText, nickname, lower)
   local member = redis.call('HGET', members, player)
@@ -104,7 +102,7 @@ local function keepBest(board, names, members, order, player, valueText, nicknam
   if not old or (lower and value < old) or (not lower and value > old) then
     local n = redis.call('INCR', order)
     if not lower then n = 999999999999999 - n end
-    local fresh = string.format('%015d', n) .. ':' .. player .. ':' .. valueText
+    local fresh = string.format('%015d', n) .. '=' .. valueText .. ':' .. player
     if member then redis.call('ZREM', board, member) end
     redis.call('ZADD', board, valueText, fresh)
     redis.call('HSET', members, player, fresh)

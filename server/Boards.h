@@ -25,7 +25,7 @@ std::optional<std::string> RefuseValue(const BoardRule& board, double value);
 std::string ScoreText(double value);
 
 // Lua functions every script that reads or writes a board's rows starts with: a row's member is
-// the player's id behind an order text, so equal values rank first reached first, and before the
+// the player's id behind an order text, so equal values rank first reached first, and the
 // value's text (ScoreText), so a top list needs no scores from Redis.
 //   current(board, members, player) → the player's member, or nil
 //   playerOf(member)                → the player's id

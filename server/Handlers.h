@@ -26,9 +26,10 @@ Awaitable<HttpResponse> GetTop(ApiCall& call);          // GET    /v1/boards/{bo
 Awaitable<HttpResponse> GetOwnRank(ApiCall& call);      // GET    /v1/boards/{board}/me
 // What the three read: asked with the session check, in one round trip. The two reads throw the
 // call's refusal; the post's (its stored best, when the loop knows the player's row) throws none.
-std::vector<RedisClient::Args> TopReads(const ApiCall& call);
-std::vector<RedisClient::Args> OwnRankReads(const ApiCall& call);
-std::vector<RedisClient::Args> PostReads(const ApiCall& call);
+// A read of the player's row names its member in call.readMember.
+std::vector<RedisClient::Args> TopReads(ApiCall& call);
+std::vector<RedisClient::Args> OwnRankReads(ApiCall& call);
+std::vector<RedisClient::Args> PostReads(ApiCall& call);
 // The commands that take a player's rows off every board, one per board (each on its board's node).
 std::vector<RedisClient::Args> BoardRemovals(const std::string& playerId);
 

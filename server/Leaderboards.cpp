@@ -30,8 +30,8 @@ return {improved, best, rank, member}
 // Each loop remembers the member it last saw for each player on each board, so that an own rank,
 // and a post that does not beat the stored best, can be plain reads of that member sent with the
 // session check instead of a script in a round trip of their own. A remembered member can only be
-// stale, never wrong: a member holds its player's id and an order text that is never given twice,
-// so while it is on the board it is that player's row. Once the player improves (through any loop
+// stale, never wrong: a member holds its player's id and is never written again once replaced
+// (its order text is never given twice), so while it is on the board it is that player's row. Once the player improves (through any loop
 // or server) or is removed, the member is off the board, the plain read finds nothing, and the
 // script answers instead and tells the current member. Bounded: when full it starts again.
 constexpr size_t kMembersRemembered = 200000;
@@ -49,16 +49,34 @@ void RememberMember(const BoardRule& board, const std::string& player, const std
     members.insert_or_assign(player, member);
 }
 
-// The player's rank and value by a remembered member: {0-based rank, value}, both nil once stale.
-std::vector<RedisClient::Args> RowReads(const BoardRule& board, const std::string& member) {
-    return {{board.lowerIsBetter ? "ZRANK" : "ZREVRANK", keys::Board(board.name), member}, {"ZSCORE", keys::Board(board.name), member}};
+double ParseScore(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
-// Whether RowReads' answers found the row; a refusal of either fails the call.
-bool RowFound(const std::vector<RedisReply>& replies) {
+// The player's rank by a remembered member, and its value when the member does not carry it:
+// {0-based rank[, value]}, nil once stale.
+std::vector<RedisClient::Args> RowReads(const BoardRule& board, const std::string& member) {
+    std::vector<RedisClient::Args> reads{{board.lowerIsBetter ? "ZRANK" : "ZREVRANK", keys::Board(board.name), member}};
+    if (!ValueOfMember(member)) reads.push_back({"ZSCORE", keys::Board(board.name), member});
+    return reads;
+}
+
+struct Row {
+    const RedisReply& rank;  // 0-based
+    double value;
+};
+
+// The row RowReads found for `member`, or nothing once the member is off the board; a refusal of
+// either read fails the call.
+std::optional<Row> FoundRow(const std::vector<RedisReply>& replies, const std::string& member) {
     for (const auto& reply : replies)
         if (reply.IsError()) throw RedisUnavailable("Redis refused the row read: " + reply.text);
-    return replies[0].kind == RedisReply::Kind::Integer && replies[1].kind == RedisReply::Kind::String;
+    if (replies.empty() || replies[0].kind != RedisReply::Kind::Integer) return std::nullopt;
+    if (const auto value = ValueOfMember(member)) return Row{replies[0], *value};
+    if (replies.size() < 2 || replies[1].kind != RedisReply::Kind::String) return std::nullopt;
+    return Row{replies[0], ParseScore(replies[1].text)};
 }
 
 // A player's nickname never changes (accounts have no rename), so each loop remembers the ones
@@ -68,15 +86,15 @@ bool RowFound(const std::vector<RedisReply>& replies) {
 constexpr size_t kNicknamesRemembered = 200000;
 thread_local std::unordered_map<std::string, std::string> shownNicknames;
 
-// KEYS[1] the board, KEYS[2] its members; ARGV members written before values rode in them. Gives
-// each one with an order text that is still on the board its value, which keeps its place (the
-// order text decides among equal values before the value's text is reached).
+// KEYS[1] the board, KEYS[2] its members; ARGV members written before values rode in them, with
+// an order text. Gives each one still on the board its value, which keeps its place: the order
+// text comes first and decides among equal values.
 const RedisScript kAddValues(R"lua(
 for _, member in ipairs(ARGV) do
   local colon = string.find(member, ':', 1, true)
-  local score = colon and not string.find(member, ':', colon + 1, true) and redis.call('ZSCORE', KEYS[1], member)
+  local score = colon and not string.find(string.sub(member, 1, colon), '=', 1, true) and redis.call('ZSCORE', KEYS[1], member)
   if score then
-    local fresh = member .. ':' .. score
+    local fresh = string.sub(member, 1, colon - 1) .. '=' .. score .. string.sub(member, colon)
     redis.call('ZREM', KEYS[1], member)
     redis.call('ZADD', KEYS[1], score, fresh)
     redis.call('HSET', KEYS[2], string.sub(member, colon + 1), fresh)
@@ -115,12 +133,6 @@ const BoardRule& RequireBoard(const ApiCall& call) {
     return *board;
 }
 
-double ParseScore(const std::string& text) {
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 // 1-based rank from a ZRANK/ZREVRANK reply, or null when the player is not on the board.
 nlohmann::json RankOf(const RedisReply& reply) {
     if (reply.kind != RedisReply::Kind::Integer) return nullptr;
@@ -133,13 +145,15 @@ HttpResponse PostAnswer(const BoardRule& board, double best, bool improved, cons
 
 }  // namespace
 
-std::vector<RedisClient::Args> PostReads(const ApiCall& call) {
+std::vector<RedisClient::Args> PostReads(ApiCall& call) {
     // With replicas to wait for, every post takes the script and WAIT, as a post's answer then
     // promises the value is on a replica.
     const BoardRule* board = FindBoard(call.segments.at(2));
     if (!board || call.settings.waitReplicas > 0) return {};
     const std::string* member = KnownMember(*board, call.player.id);
-    return member ? RowReads(*board, *member) : std::vector<RedisClient::Args>{};
+    if (!member) return {};
+    call.readMember = *member;
+    return RowReads(*board, *member);
 }
 
 Awaitable<HttpResponse> PostScore(ApiCall& call) {
@@ -151,10 +165,9 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     if (auto reason = RefuseValue(board, value)) throw ApiError(422, "invalid_value", *reason);
     // A value that does not beat the stored best changes nothing, and needs neither the script nor
     // the verifier: the best, read with the session check, is the answer.
-    if (call.readAhead.size() == 2 && RowFound(call.readAhead)) {
-        const double best = ParseScore(call.readAhead[1].text);
-        if (!(board.lowerIsBetter ? value < best : value > best)) co_return PostAnswer(board, best, false, call.readAhead[0]);
-    }
+    if (!call.readMember.empty())
+        if (const auto row = FoundRow(call.readAhead, call.readMember); row && !(board.lowerIsBetter ? value < row->value : value > row->value))
+            co_return PostAnswer(board, row->value, false, row->rank);
     if (auto pending = co_await VerifyFirst(call, board, value, body)) co_return std::move(*pending);
     std::vector<RedisClient::Args> commands{RedisConnection::EvalCommand(
         kPost, {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardMembers(board.name), keys::BoardOrder(board.name)},
@@ -171,7 +184,7 @@ Awaitable<HttpResponse> PostScore(ApiCall& call) {
     co_return PostAnswer(board, ParseScore(reply.elements[1].text), reply.elements[0].integer == 1, reply.elements[2]);
 }
 
-std::vector<RedisClient::Args> TopReads(const ApiCall& call) {
+std::vector<RedisClient::Args> TopReads(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
     int limit = kTopDefault;
     if (auto it = call.request.query.find("limit"); it != call.request.query.end()) {
@@ -249,19 +262,24 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
     co_return JsonResponse(200, answer);
 }
 
-std::vector<RedisClient::Args> OwnRankReads(const ApiCall& call) {
+std::vector<RedisClient::Args> OwnRankReads(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    if (const std::string* member = KnownMember(board, call.player.id)) return RowReads(board, *member);
-    return {OwnRankScript(board, call.player.id)};
+    const std::string* member = KnownMember(board, call.player.id);
+    if (!member) return {OwnRankScript(board, call.player.id)};
+    call.readMember = *member;
+    return RowReads(board, *member);
 }
 
 Awaitable<HttpResponse> GetOwnRank(ApiCall& call) {
     const BoardRule& board = RequireBoard(call);
-    auto replies = co_await call.Read(OwnRankReads(call));
-    if (replies.size() == 2 && RowFound(replies))
-        co_return JsonResponse(200, {{"board", board.name}, {"rank", RankOf(replies[0])}, {"value", ParseScore(replies[1].text)}});
-    if (replies.size() == 2) {  // the remembered member is gone: the script finds the current one
-        knownMembers[&board].erase(call.player.id);
+    std::vector<RedisReply> replies;
+    if (call.readMember.empty()) {
+        std::vector<RedisClient::Args> script{OwnRankScript(board, call.player.id)};
+        replies = co_await call.Read(std::move(script));
+    } else if (const auto row = FoundRow(call.readAhead, call.readMember)) {
+        co_return JsonResponse(200, {{"board", board.name}, {"rank", RankOf(row->rank)}, {"value", row->value}});
+    } else {  // the remembered member is gone: the script finds the current one
+        if (const std::string* known = KnownMember(board, call.player.id); known && *known == call.readMember) knownMembers[&board].erase(call.player.id);
         std::vector<RedisClient::Args> script{OwnRankScript(board, call.player.id)};
         replies = co_await call.redis.Pipeline(std::move(script));
     }

@@ -112,6 +112,13 @@ TEST_F(ServerBoardTest, RowsWrittenBeforeValuesRodeInTheMemberKeepTheirValuesAnd
     }
     store.Command({"SET", "board:{Power}:order", "2"});
     ASSERT_EQ(api.Call("POST", "/v1/boards/Power/scores", json{{"value", 12.5}}, tokens[2]).body["rank"], 3);  // reached last
+    auto expectOwnRank = [&](int rank) {
+        ApiAnswer me = api.Call("GET", "/v1/boards/Power/me", "", tokens[0]);
+        EXPECT_EQ(me.body["rank"], rank) << me.body;
+        EXPECT_EQ(me.body["value"], 12.5) << me.body;
+    };
+    expectOwnRank(1);  // found by the script, then by the old member the server now knows
+    expectOwnRank(1);
     for (int pass = 0; pass < 2; ++pass) {  // as found, then as upgraded
         const json entries = api.Call("GET", "/v1/boards/Power/top", "", tokens[0]).body["entries"];
         ASSERT_EQ(entries.size(), 3u);
@@ -122,9 +129,10 @@ TEST_F(ServerBoardTest, RowsWrittenBeforeValuesRodeInTheMemberKeepTheirValuesAnd
         }
     }
     const auto member = store.Command({"HGET", "board:{Power}:members", ids[0]});
-    EXPECT_EQ(member.text, old[0].first + ":12.5");
+    EXPECT_EQ(member.text, "999999999999998=12.5:" + ids[0]);
     EXPECT_FALSE(store.Command({"ZSCORE", "board:{Power}", member.text}).IsNil());
     EXPECT_EQ(store.Command({"ZCARD", "board:{Power}"}).integer, 3);
+    expectOwnRank(1);  // the old member is gone: found anew
     ApiAnswer me = api.Call("GET", "/v1/boards/Power/me", "", tokens[1]);
     EXPECT_EQ(me.body["rank"], 2);
     EXPECT_EQ(me.body["value"], 12.5);
