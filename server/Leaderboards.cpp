@@ -33,9 +33,11 @@ return {improved, best, rank, member}
 // stale, never wrong: a member holds its player's id and is never written again once replaced
 // (its order text is never given twice), so while it is on the board it is that player's row. Once the player improves (through any loop
 // or server) or is removed, the member is off the board, the plain read finds nothing, and the
-// script answers instead and tells the current member. Bounded: when full it starts again.
+// script answers instead and tells the current member. Bounded over all boards: when full it
+// starts again.
 constexpr size_t kMembersRemembered = 200000;
 thread_local std::unordered_map<const BoardRule*, std::unordered_map<std::string, std::string>> knownMembers;
+thread_local size_t membersRemembered = 0;
 
 const std::string* KnownMember(const BoardRule& board, const std::string& player) {
     const auto& members = knownMembers[&board];
@@ -44,9 +46,11 @@ const std::string* KnownMember(const BoardRule& board, const std::string& player
 }
 
 void RememberMember(const BoardRule& board, const std::string& player, const std::string& member) {
-    auto& members = knownMembers[&board];
-    if (members.size() >= kMembersRemembered) members.clear();
-    members.insert_or_assign(player, member);
+    if (membersRemembered >= kMembersRemembered) {
+        knownMembers.clear();
+        membersRemembered = 0;
+    }
+    if (knownMembers[&board].insert_or_assign(player, member).second) ++membersRemembered;
 }
 
 double ParseScore(const std::string& text) {

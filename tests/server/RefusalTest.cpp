@@ -121,6 +121,22 @@ TEST_F(ServerRateLimitTest, ForgedAndSignedOutTokensSpendNoneOfThePlayersAllowan
     for (int i = 0; i < 2; ++i) EXPECT_EQ(api.Call("GET", "/v1/me", "", signIn.body["token"]).status, 200) << i;
 }
 
+// A known session's calls give the window's counter its life once, so a counter lost inside the
+// window (flushed, evicted) is made again with its life, never as a key that stays for good.
+TEST_F(ServerRateLimitTest, ARateCounterMadeAgainInsideItsWindowStillExpires) {
+    const json player = api.NewPlayer("计数");
+    const std::string token = player["token"], pattern = "rate:{" + player["player_id"].get<std::string>() + "}:[0-9]*";
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(api.Call("GET", "/v1/me", "", token).status, 200);
+    for (int lost = 0; lost < 2; ++lost) {
+        const auto counters = store.Command({"KEYS", pattern});
+        ASSERT_EQ(counters.elements.size(), 1u);
+        const std::string counter = counters.elements[0].text;
+        EXPECT_GT(store.Command({"TTL", counter}).integer, 0);
+        store.Command({"DEL", counter});
+        ASSERT_EQ(api.Call("GET", "/v1/me", "", token).status, 200);
+    }
+}
+
 class ServerSharedAddressTest : public ServerTest {
 protected:
     ServerSharedAddressTest() : ServerTest({"--address-rate", "5", "--sign-in-rate", "2", "--rate-window", "3600"}) {}
