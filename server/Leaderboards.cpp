@@ -121,12 +121,12 @@ RedisClient::Args OwnRankScript(const BoardRule& board, const std::string& playe
     return RedisConnection::EvalCommand(kOwnRank, {keys::Board(board.name), keys::BoardMembers(board.name)}, {player, board.lowerIsBetter ? "1" : "0"});
 }
 
-// KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members; ARGV the player. Takes the
-// player's row off the board; answers 1 when there was one.
+// KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members, KEYS[4] its verified replays,
+// KEYS[5] its verified values; ARGV the player. Takes the player's row off the board, with the
+// replay it served; answers 1 when there was a row.
 const RedisScript kRemove(std::string(kBoardMemberLua) + R"lua(
 local member = current(KEYS[1], KEYS[3], ARGV[1])
-redis.call('HDEL', KEYS[2], ARGV[1])
-redis.call('HDEL', KEYS[3], ARGV[1])
+for i = 2, 5 do redis.call('HDEL', KEYS[i], ARGV[1]) end
 if not member then return 0 end
 return redis.call('ZREM', KEYS[1], member)
 )lua");
@@ -302,7 +302,8 @@ std::vector<RedisClient::Args> BoardRemovals(const std::string& playerId) {
     std::vector<RedisClient::Args> commands;
     for (const BoardRule& board : AllBoards())
         commands.push_back(RedisConnection::EvalCommand(
-            kRemove, {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardMembers(board.name)}, {playerId}));
+            kRemove, {keys::Board(board.name), keys::BoardNames(board.name), keys::BoardMembers(board.name),
+                      keys::BoardReplays(board.name), keys::BoardVerified(board.name)}, {playerId}));
     return commands;
 }
 
