@@ -28,7 +28,8 @@ struct TopRow {
     std::optional<bool> verified;  // on run boards: the value is the one its verifier admitted
 };
 
-// Marks each top-list row whose value is the one its verifier admitted ("verified").
-Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, std::vector<TopRow>& entries);
+// Marks each top-list entry whose value is the one its verifier admitted ("verified"). When
+// `anyVerified` is false (the board's verified values were found empty) it needs no Redis.
+Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, std::vector<TopRow>& entries, bool anyVerified);
 
 }  // namespace fw::server
