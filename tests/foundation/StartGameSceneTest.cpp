@@ -76,7 +76,8 @@ TEST_F(StartGameSceneTest, ChoosingAnOwnedHeroIsKeptAndTheMenuComesBack) {
 }
 
 // A button that cannot act (a spent gift, a claimed or locked level reward, the hero in use, an
-// empty box slot) still answers a tap: the refusal sound and a notice saying why, never silence.
+// empty box slot, a draw button while the last draw is revealed) still answers a tap: the
+// refusal sound and a notice saying why, never silence.
 struct SpentButtons {
     const char* scene;
     const char* open;   // the button that opens the screen ("" when the scene is the screen)
@@ -119,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SpentButtons{"StartGameScene", "Canvas/Menu/Progress/LevelReward", "", "Canvas/LevelRewardShow"},
                       SpentButtons{"StartGameScene", "Canvas/Economy/DailyReward", "Canvas/RewardShow/Panel/Gift3/Claim",
                                    "Canvas/RewardShow"},
-                      SpentButtons{"GodWeapon", "", "", "Canvas/Boxes"}),
+                      SpentButtons{"GodWeapon", "", "", "Canvas/Boxes"},
+                      // While the draw is revealed, both draw buttons are held.
+                      SpentButtons{"StartGameScene", "Canvas/Menu/Progress/Lottery", "Canvas/LotteryShow/Panel/DrawOne",
+                                   "Canvas/LotteryShow"}),
     [](const auto& info) {
         std::string name = info.param.root;
         return name.substr(name.rfind('/') + 1);
