@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "endless_run/ChooseEffect.h"
+#include "endless_run/Click.h"
 #include "endless_run/EffectManager.h"
 #include "endless_run/UltimateAutoPlayer.h"
 #include "endless_run/UltimateGameControl.h"
@@ -12,6 +14,7 @@
 #include "foundation/SaveStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SoundEffects.h"
+#include "platform/ui/ClearSpot.h"
 #include "platform/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
@@ -287,6 +290,32 @@ TEST(EndlessRun, AChoiceNeedsBothSidesStartsClearAndHoldsThePause) {
     const std::string saved = ReadFile(t.DataFile("EffectData"));
     EXPECT_NE(saved.find("Name=\"" + chosenBuff + "\" Amount=\"1\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Name=\"" + chosenDebuff + "\" Amount=\"1\""), std::string::npos) << saved;
+}
+
+// Fruits that come up close are drawn apart, fruit and label clear of each other, inside the
+// fruits' area; a screen too full to make room still gets every fruit, where it was drawn.
+TEST(EndlessRun, FruitsComingUpCloseAreDrawnApartInsideTheirArea) {
+    for (const int fruits : {6, 12, 40}) {
+        SCOPED_TRACE(fruits);
+        TestEngine t(3);
+        StartRun(t);
+        UltimateGameControl& gc = Controller();
+        Time::SetTimeScale(0);  // none goes before all are counted
+        for (int i = 0; i < fruits; ++i) i % 2 ? gc.CreateSpeed() : gc.CreateFuel();
+        t.Step();
+        const auto living = gc.gameObject().GetComponentsInChildren<Click>();
+        ASSERT_EQ(static_cast<int>(living.size()), fruits);
+        int overlaps = 0;
+        for (std::size_t a = 0; a < living.size(); ++a) {
+            const Vector3 p = living[a]->transform().localPosition;
+            EXPECT_LE(std::fabs(p.x), gc.XAlter);
+            EXPECT_LE(std::fabs(p.y), gc.YAlter);
+            for (std::size_t b = a + 1; b < living.size(); ++b)
+                overlaps += Footprint(living[a]->gameObject())->Overlaps(*Footprint(living[b]->gameObject()));
+        }
+        if (fruits <= 12) EXPECT_EQ(overlaps, 0);
+        else EXPECT_GT(overlaps, 0) << "the case should leave no room";
+    }
 }
 
 TEST(EndlessRun, TheSameSeedReplaysTheBotsRunBitForBit) {
