@@ -3,7 +3,9 @@
 // on the screen, and no button there is silent when it cannot act.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "platform/ui/ClearSpot.h"
@@ -69,6 +71,49 @@ TEST_P(EveryScreen, AButtonThatCannotActSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryScreen, ::testing::ValuesIn(test::kShippedScreens),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A list's turn buttons: at the first page "previous" is off, at the last "next" is, and both
+// say why; between the ends both turn. Before, a turn past an end was a tap that did nothing.
+TEST(EveryList, TurnButtonsAreOffAtTheListsEndsAndSayWhy) {
+    struct List {
+        const char* screen;  // a row of the shipped screens' table
+        const char* previous;
+        const char* next;
+    };
+    const List lists[] = {
+        {"Heroes", "Canvas/DecorationShow/Bottom/Up", "Canvas/DecorationShow/Bottom/Down"},
+        {"Gods", "Canvas/GodShow/Panel/Previous", "Canvas/GodShow/Panel/Next"},
+        {"Bag", "Canvas/GodWeaponBagShow/Panel/Previous", "Canvas/GodWeaponBagShow/Panel/Next"},
+        {"Shop", "Canvas/ShopShow/Panel/Previous", "Canvas/ShopShow/Panel/Next"},
+        {"VIP", "Canvas/VIPShow/Panel/Previous", "Canvas/VIPShow/Panel/Next"},
+        {"LevelRewards", "Canvas/LevelRewardShow/Panel/Previous", "Canvas/LevelRewardShow/Panel/Next"},
+        {"GodWeapon", "Canvas/Boxes/Previous", "Canvas/Boxes/Next"},
+    };
+    for (const List& list : lists) {
+        SCOPED_TRACE(list.screen);
+        const auto* screen = std::find_if(std::begin(test::kShippedScreens), std::end(test::kShippedScreens),
+                                          [&](const Screen& s) { return std::string(s.name) == list.screen; });
+        ASSERT_NE(screen, std::end(test::kShippedScreens));
+        test::TestEngine env;
+        ASSERT_NO_FATAL_FAILURE(test::BringUp(env, *screen));
+        GameObject* previousObject = env.ActiveScene().FindPath(list.previous);
+        GameObject* nextObject = env.ActiveScene().FindPath(list.next);
+        ASSERT_TRUE(previousObject && nextObject);
+        Button& previous = *previousObject->GetComponent<Button>();
+        Button& next = *nextObject->GetComponent<Button>();
+        EXPECT_FALSE(previous.interactable) << "at the first page";
+        EXPECT_NE(previous.refusal, "");
+        ASSERT_TRUE(next.interactable) << "a list of one page proves nothing here";
+        int turns = 0;
+        for (; next.interactable && turns < 100; ++turns) {
+            next.Click();
+            env.Step();
+        }
+        EXPECT_FALSE(next.interactable) << "at the last page after " << turns << " turns";
+        EXPECT_NE(next.refusal, "");
+        EXPECT_TRUE(previous.interactable);
+    }
+}
 
 }  // namespace
 }  // namespace fw
