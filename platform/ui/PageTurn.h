@@ -17,8 +17,9 @@ inline int Turned(int index, int steps, int stride = 1) {
         std::clamp<std::int64_t>(turned, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// The turn button that would go past an end of the list is off there, so a tap on it says the
-// refusal its template gives it ("已经是第一页") instead of doing nothing; either may be absent.
+// The turn button that would go past an end of a list (or a stepper, such as a volume) is off
+// there, so a tap on it says the refusal its template gives it ("已经是第一页") instead of doing
+// nothing; either may be absent.
 void ShowTurnButtons(Button* previous, Button* next, bool atFirst, bool atLast);
 
 }  // namespace fw
