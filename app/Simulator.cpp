@@ -199,7 +199,7 @@ void SpendOnProgress(Engine& engine) {
         lottery->RevealSeconds = 0;  // the simulated player draws on without watching each reveal
         while (bag->LotteryChances > 0) {
             const int before = bag->LotteryChances;
-            lottery->DoLottery(1);
+            lottery->DoLottery(before >= 10 ? 10 : 1);
             if (bag->LotteryChances == before) break;
         }
     }
