@@ -1,6 +1,8 @@
 #include "server/Api.h"
 
 #include <chrono>
+#include <iterator>
+#include <unordered_map>
 
 #include "server/Handlers.h"
 #include "server/RedisCluster.h"
@@ -22,9 +24,9 @@ struct Route {
     std::vector<std::string> pattern;  // "*" matches one segment
     Access access;
     Awaitable<HttpResponse> (*handler)(ApiCall&);
-    // A read-only call's Redis commands, sent with the session check; a read that the check then
-    // refuses is only thrown away.
-    std::vector<RedisClient::Args> (*reads)(const ApiCall&) = nullptr;
+    // A call's Redis reads, sent with the session check; a read that the check then refuses is
+    // only thrown away.
+    std::vector<RedisClient::Args> (*reads)(ApiCall&) = nullptr;
 };
 
 Awaitable<HttpResponse> Health(ApiCall& call) {
@@ -57,7 +59,7 @@ const std::vector<Route>& Routes() {
         {"DELETE", {"v1", "players", "*"}, Access::Admin, RemoveAccount},
         {"POST", {"v1", "me", "playtime"}, Access::Player, ReportPlay},
         {"PUT", {"v1", "me", "properties"}, Access::Player, PutProperties},
-        {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore},
+        {"POST", {"v1", "boards", "*", "scores"}, Access::Player, PostScore, PostReads},
         {"GET", {"v1", "boards", "*", "top"}, Access::Player, GetTop, TopReads},
         {"GET", {"v1", "boards", "*", "me"}, Access::Player, GetOwnRank, OwnRankReads},
         {"GET", {"v1", "boards", "*", "posts", "*"}, Access::Player, GetPostVerdict},
@@ -136,6 +138,21 @@ return {found[1], count}
 
 const ApiError kInvalidToken(401, "invalid_token", "the session token is unknown, expired or revoked");
 
+// Sessions this loop has already seen alive, by their key (which holds the secret's digest, never
+// the secret). A token once proven by the script above is its player's own, so its later calls
+// may be counted before Redis says the session still lives: they go as plain commands (cheaper
+// for Redis than a script), and the session's existence is still read on every call, so a
+// sign-out or expiry refuses the very next call. That call drops the entry, so a revoked token
+// spends at most one more count per loop; a forged one is never proven and never counted. A
+// nickname never changes, so the remembered one stays right. Bounded: when full it starts again,
+// which costs one script per session.
+struct ProvenSession {
+    std::string nickname;
+    long long lifeGiven;  // the rate window whose counter this loop already gave its life
+};
+constexpr size_t kSessionsRemembered = 200000;
+thread_local std::unordered_map<std::string, ProvenSession> provenSessions;
+
 // The token's player, before the session is checked: only the form of the token is known.
 SessionToken ReadToken(ApiCall& call) {
     const std::string bearer = BearerToken(call.request.authorization);
@@ -148,22 +165,64 @@ SessionToken ReadToken(ApiCall& call) {
 
 // The session and the rate limit in one round trip, with `reads` in the same one; answers those.
 Awaitable<std::vector<RedisReply>> Authorize(ApiCall& call, const SessionToken& token, std::vector<RedisClient::Args> reads) {
-    std::vector<RedisClient::Args> commands{RedisConnection::EvalCommand(
-        kAuthorize, {keys::Session(token.playerId, Sha256Hex(token.secret)), keys::PlayerRate(token.playerId, RateWindow(call))},
-        {std::to_string(call.settings.rateWindowSeconds * 2)})};
+    const std::string session = keys::Session(token.playerId, Sha256Hex(token.secret));
+    const long long window = RateWindow(call);
+    const std::string rate = keys::PlayerRate(token.playerId, window);
+    const std::string rateLife = std::to_string(call.settings.rateWindowSeconds * 2);
+    const auto proven = provenSessions.find(session);
+    const bool known = proven != provenSessions.end();
+    // Copied out: the map may change while Redis answers.
+    std::string nickname = known ? proven->second.nickname : std::string();
+    // A window's counter is given its life once per loop, with the INCR that may create it.
+    const bool giveLife = !known || proven->second.lifeGiven != window;
     // A session is only as good as its account: one that was removed signs nobody in. The account
-    // is a command of its own, not a key of the script, since it lives on another cluster node.
-    commands.push_back({"EXISTS", keys::Account(token.playerId)});
-    commands.insert(commands.end(), reads.begin(), reads.end());
+    // is not a key of the script, since it lives on another cluster node; on one Redis a proven
+    // session's check asks for both at once.
+    const std::string account = keys::Account(token.playerId);
+    const bool together = known && !call.settings.redisCluster;
+    std::vector<RedisClient::Args> commands;
+    if (known) {
+        commands = {together ? RedisClient::Args{"EXISTS", session, account} : RedisClient::Args{"EXISTS", session}, {"INCR", rate}};
+        if (giveLife) commands.push_back({"EXPIRE", rate, rateLife});
+    } else {
+        commands = {RedisConnection::EvalCommand(kAuthorize, {session, rate}, {rateLife})};
+    }
+    if (!together) commands.push_back({"EXISTS", account});
+    const size_t checks = commands.size();
+    commands.insert(commands.end(), std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
     std::vector<RedisReply> replies = co_await call.redis.Pipeline(std::move(commands));
-    const RedisReply& reply = replies.front();
-    if (reply.IsNil()) throw kInvalidToken;
-    if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused the session check: " + reply.text);
-    if (replies[1].kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused EXISTS: " + replies[1].text);
-    if (replies[1].integer == 0) throw kInvalidToken;
-    call.player.nickname = reply.elements[0].text;
-    RefuseOverRate(call, reply.elements[1].integer, call.settings.playerRequestsPerWindow);
-    replies.erase(replies.begin(), replies.begin() + 2);
+    for (size_t i = 0; i < checks; ++i)
+        if (replies[i].IsError()) throw RedisUnavailable("Redis refused the session check: " + replies[i].text);
+    long long count = 0;
+    if (known) {
+        const bool alive = together ? replies[0].integer == 2 : replies[0].integer == 1 && replies[checks - 1].integer == 1;
+        if (!alive) {
+            provenSessions.erase(session);
+            throw kInvalidToken;
+        }
+        call.player.nickname = std::move(nickname);
+        count = replies[1].integer;
+        if (giveLife) {
+            if (auto again = provenSessions.find(session); again != provenSessions.end()) again->second.lifeGiven = window;
+        } else if (count == 1) {  // made anew all the same (the counter was flushed or evicted)
+            std::vector<RedisClient::Args> life{{"EXPIRE", rate, rateLife}};
+            const auto lifeReplies = co_await call.redis.Pipeline(std::move(life));
+            if (lifeReplies.front().IsError()) throw RedisUnavailable("Redis refused EXPIRE: " + lifeReplies.front().text);
+        }
+    } else {
+        const RedisReply& reply = replies.front();
+        if (reply.IsNil()) throw kInvalidToken;
+        if (reply.kind != RedisReply::Kind::Array || reply.elements.size() != 2) throw RedisUnavailable("Redis refused the session check: " + reply.text);
+        const RedisReply& accountFound = replies[checks - 1];
+        if (accountFound.kind != RedisReply::Kind::Integer) throw RedisUnavailable("Redis refused EXISTS: " + accountFound.text);
+        if (accountFound.integer == 0) throw kInvalidToken;
+        call.player.nickname = reply.elements[0].text;
+        count = reply.elements[1].integer;
+        if (provenSessions.size() >= kSessionsRemembered) provenSessions.clear();
+        provenSessions.insert_or_assign(session, ProvenSession{call.player.nickname, window});  // the script gave the counter its life
+    }
+    RefuseOverRate(call, count, call.settings.playerRequestsPerWindow);
+    replies.erase(replies.begin(), replies.begin() + static_cast<std::ptrdiff_t>(checks));
     co_return replies;
 }
 
@@ -219,7 +278,7 @@ Awaitable<HttpResponse> Api::Handle(HttpRequest request, int worker) {
 
 Awaitable<HttpResponse> Api::Serve(const HttpRequest& request, int worker, Outcome& outcome) {
     const auto segments = SplitPath(request.path);
-    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}, &metrics_};
+    ApiCall call{request, segments, *redis_.at(static_cast<size_t>(worker)), settings_, {}, {}, &metrics_, {}};
     try {
         const Route* found = nullptr;
         bool pathKnown = false;

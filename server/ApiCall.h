@@ -49,6 +49,7 @@ struct ApiCall {
     Player player;                             // filled for calls that need a session
     std::vector<RedisReply> readAhead;         // answers to Reads, fetched with the session check
     Metrics* metrics = nullptr;                // the server's counters
+    std::string readMember;                    // the board member the Reads asked about, if any
 
     // The answers to a read-only call's commands: the ones fetched in the same round trip as
     // the session check when the route asked for that, else fetched now.

@@ -1,5 +1,6 @@
 #include "server/Boards.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -46,16 +47,37 @@ std::optional<std::string> RefuseValue(const BoardRule& board, double value) {
     return std::nullopt;
 }
 
+std::string PlayerOfMember(const std::string& member) {
+    const auto colon = member.find(':');
+    return colon == std::string::npos ? member : member.substr(colon + 1);
+}
+
+std::optional<double> ValueOfMember(const std::string& member) {
+    const auto colon = member.find(':');
+    const auto equals = member.find('=');
+    if (colon == std::string::npos || equals >= colon) return std::nullopt;
+    double value = 0;
+    const char* end = member.data() + colon;
+    const auto [stop, error] = std::from_chars(member.data() + equals + 1, end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
 std::string ScoreText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
 }
 
-// A board's member is its player's id behind a 15-digit order text: equal values rank by that
-// text, so it is the order in which players reached their best (first reached first). The
-// members hash maps each player to their current member. A member without the order text is a
-// row posted before ties were ordered; it keeps its place until its player improves on it.
+// A board's member is its player's id behind a 15-digit order text and its value's text
+// ("ORDER=VALUE:PLAYER"): equal values rank by the order text, so it is the order in which
+// players reached their best (first reached first). A member is made anew for each new best, so
+// its value never changes, and a top list reads values from the members instead of asking Redis
+// to write every score out. Everything before the colon is the order, so a server that knew only
+// "ORDER:PLAYER" reads these members right too (two servers of either kind can share a Redis).
+// The members hash maps each player to their current member. A member without the order text is
+// a row posted before ties were ordered, one without the value a row posted before values rode
+// in the member; both keep their place until their player improves on them.
 // Lua numbers are doubles: 15 digits stay exact. A new best takes the next order text, counting
 // down on a board read highest first, since equal values are then read in reverse.
 const char* const kBoardMemberLua = R"lua(
@@ -80,7 +102,7 @@ local function keepBest(board, names, members, order, player, valueText, nicknam
   if not old or (lower and value < old) or (not lower and value > old) then
     local n = redis.call('INCR', order)
     if not lower then n = 999999999999999 - n end
-    local fresh = string.format('%015d', n) .. ':' .. player
+    local fresh = string.format('%015d', n) .. '=' .. valueText .. ':' .. player
     if member then redis.call('ZREM', board, member) end
     redis.call('ZADD', board, valueText, fresh)
     redis.call('HSET', members, player, fresh)

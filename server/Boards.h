@@ -25,11 +25,17 @@ std::optional<std::string> RefuseValue(const BoardRule& board, double value);
 std::string ScoreText(double value);
 
 // Lua functions every script that reads or writes a board's rows starts with: a row's member is
-// the player's id behind an order text, so equal values rank first reached first.
+// the player's id behind an order text, so equal values rank first reached first, and the
+// value's text (ScoreText), so a top list needs no scores from Redis.
 //   current(board, members, player) → the player's member, or nil
 //   playerOf(member)                → the player's id
 //   keepBest(board, names, members, order, player, value, nickname, lower)
 //                                   → improved (0/1), best value text, the player's member
 extern const char* const kBoardMemberLua;
+
+// The player and the value of a member, as playerOf reads it; the value is nullopt for a member
+// written before values rode in it.
+std::string PlayerOfMember(const std::string& member);
+std::optional<double> ValueOfMember(const std::string& member);
 
 }  // namespace fw::server

@@ -24,9 +24,12 @@ Awaitable<HttpResponse> ReportPlay(ApiCall& call);      // POST   /v1/me/playtim
 Awaitable<HttpResponse> PostScore(ApiCall& call);       // POST   /v1/boards/{board}/scores
 Awaitable<HttpResponse> GetTop(ApiCall& call);          // GET    /v1/boards/{board}/top?limit=N
 Awaitable<HttpResponse> GetOwnRank(ApiCall& call);      // GET    /v1/boards/{board}/me
-// What the two read: asked with the session check, in one round trip. Throw the call's refusal.
-std::vector<RedisClient::Args> TopReads(const ApiCall& call);
-std::vector<RedisClient::Args> OwnRankReads(const ApiCall& call);
+// What the three read: asked with the session check, in one round trip. The two reads throw the
+// call's refusal; the post's (its stored best, when the loop knows the player's row) throws none.
+// A read of the player's row names its member in call.readMember.
+std::vector<RedisClient::Args> TopReads(ApiCall& call);
+std::vector<RedisClient::Args> OwnRankReads(ApiCall& call);
+std::vector<RedisClient::Args> PostReads(ApiCall& call);
 // The commands that take a player's rows off every board, one per board (each on its board's node).
 std::vector<RedisClient::Args> BoardRemovals(const std::string& playerId);
 

@@ -197,8 +197,12 @@ Awaitable<HttpResponse> GetReplay(ApiCall& call) {
     co_return JsonResponse(200, {{"board", board.name}, {"player_id", player}, {"value", std::stod(replies[1].text)}, {"replay", replies[0].text}});
 }
 
-Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, nlohmann::json& entries) {
+Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, nlohmann::json& entries, bool anyVerified) {
     if (!IsRunBoard(board) || entries.empty()) co_return;
+    if (!anyVerified) {
+        for (auto& entry : entries) entry["verified"] = false;
+        co_return;
+    }
     AsyncRedis::Args read = {"HMGET", keys::BoardVerified(board)};
     for (const auto& entry : entries) read.push_back(entry["player_id"].get<std::string>());
     auto command = call.redis.Command(std::move(read));

@@ -21,7 +21,8 @@ Awaitable<HttpResponse> PostVerdict(ApiCall& call);     // POST /v1/boards/{boar
 Awaitable<HttpResponse> GetPostVerdict(ApiCall& call);  // GET  /v1/boards/{board}/posts/{post}
 Awaitable<HttpResponse> GetReplay(ApiCall& call);       // GET  /v1/boards/{board}/replays/{player}
 
-// Marks each top-list entry whose value is the one its verifier admitted ("verified").
-Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, nlohmann::json& entries);
+// Marks each top-list entry whose value is the one its verifier admitted ("verified"). When
+// `anyVerified` is false (the board's verified values were found empty) it needs no Redis.
+Awaitable<void> MarkVerified(ApiCall& call, const std::string& board, nlohmann::json& entries, bool anyVerified);
 
 }  // namespace fw::server

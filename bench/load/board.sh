@@ -42,7 +42,8 @@ def command(*args):
         parts.append(b"$%d\r\n%s\r\n" % (len(a), a))
     out.write(b"".join(parts))
 # As the server posts them: the member is the player behind a 15-digit order text (counting down
-# on a board read highest first, so that among equal values the first to reach one ranks first).
+# on a board read highest first, so that among equal values the first to reach one ranks first)
+# and the value's text, written as the server writes it (%.17g): ORDER=VALUE:PLAYER.
 for start in range(0, players, 1000):
     batch = range(start, min(start + 1000, players))
     zadd = ["ZADD", "board:{Score}"]
@@ -50,8 +51,9 @@ for start in range(0, players, 1000):
     members = ["HSET", "board:{Score}:members"]
     for i in batch:
         pid = "%032x" % (i * 2654435761 % (1 << 128))
-        member = "%015d:%s" % (999999999999999 - (i + 1), pid)
-        zadd += [str(rng.randint(1, 100000000)), member]
+        value = "%.17g" % rng.randint(1, 100000000)
+        member = "%015d=%s:%s" % (999999999999999 - (i + 1), value, pid)
+        zadd += [value, member]
         names += [pid, "玩家%06X" % rng.randrange(1 << 24)]
         members += [pid, member]
     command(*zadd)

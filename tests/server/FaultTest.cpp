@@ -87,6 +87,31 @@ TEST_F(ServerFaultTest, InstancesSharingARedisServeOneAnothersSessionsAndSignOut
     EXPECT_EQ(api.Call("GET", "/v1/me", "", token).status, 401);
 }
 
+// A server remembers where each player's row is; a row another server moved since is found anew,
+// for the own rank and for a post that does not beat the new best, on boards of both directions.
+TEST_F(ServerFaultTest, ARowImprovedThroughAnotherServerIsReadRightByThisOne) {
+    ServerProcess second(redis.Url(), {"--player-rate", "100000", "--address-rate", "100000"});
+    ApiClient other(second.Port());
+    const std::string token = api.NewPlayer("换服")["token"];
+    struct Case {
+        const char* board;
+        double first, elsewhere, between;  // posted here, a better one there, then one between here
+    };
+    for (const Case& c : {Case{"Score", 100, 300, 200}, Case{"PassTime", 300, 100, 200}}) {
+        const std::string path = std::string("/v1/boards/") + c.board;
+        ASSERT_EQ(api.Call("POST", path + "/scores", json{{"value", c.first}}, token).status, 200);
+        ASSERT_EQ(api.Call("GET", path + "/me", "", token).body["value"], c.first);
+        ASSERT_EQ(other.Call("POST", path + "/scores", json{{"value", c.elsewhere}}, token).body["improved"], true);
+        EXPECT_EQ(api.Call("GET", path + "/me", "", token).body["value"], c.elsewhere) << c.board;
+        ApiAnswer post = api.Call("POST", path + "/scores", json{{"value", c.between}}, token);
+        EXPECT_EQ(post.body["value"], c.elsewhere) << c.board;
+        EXPECT_EQ(post.body["improved"], false) << c.board;
+        EXPECT_EQ(post.body["rank"], 1) << c.board;
+        ASSERT_EQ(other.Call("POST", path + "/scores", json{{"value", c.first}}, token).body["improved"], false);
+        EXPECT_EQ(api.Call("POST", path + "/scores", json{{"value", c.between}}, token).body["value"], c.elsewhere) << c.board;
+    }
+}
+
 TEST_F(ServerFaultTest, ConcurrentPostsOfOnePlayerKeepTheBestNeverALostUpdate) {
     const std::string token = api.NewPlayer("并发")["token"];
     constexpr int kConnections = 16, kPosts = 40;

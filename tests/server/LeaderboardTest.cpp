@@ -93,6 +93,53 @@ TEST_F(ServerBoardTest, ARowStoredBeforeTiesWereOrderedKeepsItsValueAndIsReplace
     EXPECT_EQ(StoredBest("Score", id).text, "600");
 }
 
+// Rows an earlier server wrote (the member as order text and player id, the value only in the
+// score) keep their values and their order among equal values through an upgrade: the first top
+// list reads them with scores and gives them their value, after which they read like new rows.
+TEST_F(ServerBoardTest, RowsWrittenBeforeValuesRodeInTheMemberKeepTheirValuesAndTies) {
+    std::vector<std::string> tokens, ids;
+    for (int i = 0; i < 3; ++i) {
+        const json player = api.NewPlayer("升级" + std::to_string(i));
+        tokens.push_back(player["token"]);
+        ids.push_back(player["player_id"]);
+    }
+    // Two old rows tie at 12.5 (on a board read highest first the order texts count down).
+    const std::vector<std::pair<std::string, std::string>> old = {{"999999999999998:" + ids[0], "12.5"}, {"999999999999997:" + ids[1], "12.5"}};
+    for (size_t i = 0; i < old.size(); ++i) {
+        store.Command({"ZADD", "board:{Power}", old[i].second, old[i].first});
+        store.Command({"HSET", "board:{Power}:members", ids[i], old[i].first});
+        store.Command({"HSET", "board:{Power}:names", ids[i], "升级" + std::to_string(i)});
+    }
+    store.Command({"SET", "board:{Power}:order", "2"});
+    ASSERT_EQ(api.Call("POST", "/v1/boards/Power/scores", json{{"value", 12.5}}, tokens[2]).body["rank"], 3);  // reached last
+    auto expectOwnRank = [&](int rank) {
+        ApiAnswer me = api.Call("GET", "/v1/boards/Power/me", "", tokens[0]);
+        EXPECT_EQ(me.body["rank"], rank) << me.body;
+        EXPECT_EQ(me.body["value"], 12.5) << me.body;
+    };
+    expectOwnRank(1);  // found by the script, then by the old member the server now knows
+    expectOwnRank(1);
+    for (int pass = 0; pass < 2; ++pass) {  // as found, then as upgraded
+        const json entries = api.Call("GET", "/v1/boards/Power/top", "", tokens[0]).body["entries"];
+        ASSERT_EQ(entries.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(entries[i]["player_id"], ids[i]) << "pass " << pass;
+            EXPECT_EQ(entries[i]["nickname"], "升级" + std::to_string(i));
+            EXPECT_EQ(entries[i]["value"], 12.5);
+        }
+    }
+    const auto member = store.Command({"HGET", "board:{Power}:members", ids[0]});
+    EXPECT_EQ(member.text, "999999999999998=12.5:" + ids[0]);
+    EXPECT_FALSE(store.Command({"ZSCORE", "board:{Power}", member.text}).IsNil());
+    EXPECT_EQ(store.Command({"ZCARD", "board:{Power}"}).integer, 3);
+    expectOwnRank(1);  // the old member is gone: found anew
+    ApiAnswer me = api.Call("GET", "/v1/boards/Power/me", "", tokens[1]);
+    EXPECT_EQ(me.body["rank"], 2);
+    EXPECT_EQ(me.body["value"], 12.5);
+    EXPECT_EQ(api.Call("POST", "/v1/boards/Power/scores", json{{"value", 12}}, tokens[1]).body["value"], 12.5);
+    EXPECT_EQ(api.Call("POST", "/v1/boards/Power/scores", json{{"value", 13}}, tokens[1]).body["rank"], 1);
+}
+
 TEST_F(ServerBoardTest, ThePostingPlayerComesFromTheTokenNeverTheBody) {
     json victim = api.NewPlayer("受害者");
     json poster = api.NewPlayer("发帖者");

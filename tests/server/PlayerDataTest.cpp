@@ -96,6 +96,10 @@ TEST_F(ServerAdminTest, TheAdminRemovesAnAccountWithItsSessionsAndBoardRows) {
         ASSERT_EQ(api.Call("POST", std::string("/v1/boards/") + board + "/scores", json{{"value", 9}}, token).status, 200);
         ASSERT_EQ(api.Call("POST", std::string("/v1/boards/") + board + "/scores", json{{"value", 5}}, other).status, 200);
     }
+    // As a verifier's admission leaves them: the verified value and the replay served for it.
+    store.Command({"HSET", "board:{God}:verified", id, "9"});
+    store.Command({"HSET", "board:{God}:replays", id, "AAAA"});
+    ASSERT_EQ(api.Call("GET", "/v1/boards/God/replays/" + id, "", other).status, 200);
     EXPECT_EQ(api.Call("DELETE", "/v1/players/" + id, "", token).status, 403);  // a player is no admin
     ApiAnswer removed = api.Call("DELETE", "/v1/players/" + id, "", "test-admin-key");
     ASSERT_EQ(removed.status, 200) << removed.body;
@@ -108,6 +112,8 @@ TEST_F(ServerAdminTest, TheAdminRemovesAnAccountWithItsSessionsAndBoardRows) {
         EXPECT_EQ(entries[0]["nickname"], "留下");
         EXPECT_EQ(api.Call("GET", std::string("/v1/boards/") + board + "/me", "", other).body["rank"], 1);
     }
+    EXPECT_EQ(api.Call("GET", "/v1/boards/God/replays/" + id, "", other).status, 404);
+    EXPECT_EQ(store.Command({"HEXISTS", "board:{God}:verified", id}).integer, 0);
     EXPECT_EQ(api.Call("DELETE", "/v1/players/" + id, "", "test-admin-key").body["removed"], false);
 }
 

@@ -104,6 +104,39 @@ TEST_F(ServerRateLimitTest, APlayerOverTheLimitIsRefusedWhileOthersPlayOn) {
     EXPECT_EQ(api.Call("POST", "/v1/accounts", json{{"nickname", "四"}}).status, 429);
 }
 
+// Only the holder of a live token spends its player's allowance: forged tokens naming the player
+// count nothing, and a token signed out counts at most once more per event loop before it is
+// refused.
+TEST_F(ServerRateLimitTest, ForgedAndSignedOutTokensSpendNoneOfThePlayersAllowance) {
+    const json player = api.NewPlayer("主人");
+    const std::string old = player["token"];
+    ASSERT_EQ(api.Call("DELETE", "/v1/sessions/current", "", old).status, 200);  // one call of five
+    const std::string forged = old.substr(0, 33) + std::string(64, 'f');
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(api.Call("GET", "/v1/me", "", forged).status, 401);
+        ASSERT_EQ(api.Call("GET", "/v1/me", "", old).status, 401);
+    }
+    ApiAnswer signIn = api.Call("POST", "/v1/sessions", json{{"player_id", player["player_id"]}, {"secret", player["secret"]}});
+    ASSERT_EQ(signIn.status, 201) << signIn.body;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(api.Call("GET", "/v1/me", "", signIn.body["token"]).status, 200) << i;
+}
+
+// A known session's calls give the window's counter its life once, so a counter lost inside the
+// window (flushed, evicted) is made again with its life, never as a key that stays for good.
+TEST_F(ServerRateLimitTest, ARateCounterMadeAgainInsideItsWindowStillExpires) {
+    const json player = api.NewPlayer("计数");
+    const std::string token = player["token"], pattern = "rate:{" + player["player_id"].get<std::string>() + "}:[0-9]*";
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(api.Call("GET", "/v1/me", "", token).status, 200);
+    for (int lost = 0; lost < 2; ++lost) {
+        const auto counters = store.Command({"KEYS", pattern});
+        ASSERT_EQ(counters.elements.size(), 1u);
+        const std::string counter = counters.elements[0].text;
+        EXPECT_GT(store.Command({"TTL", counter}).integer, 0);
+        store.Command({"DEL", counter});
+        ASSERT_EQ(api.Call("GET", "/v1/me", "", token).status, 200);
+    }
+}
+
 class ServerSharedAddressTest : public ServerTest {
 protected:
     ServerSharedAddressTest() : ServerTest({"--address-rate", "5", "--sign-in-rate", "2", "--rate-window", "3600"}) {}
