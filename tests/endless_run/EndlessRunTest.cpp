@@ -214,18 +214,18 @@ TEST(EndlessRun, StackedEffectsChangeTheRunUpToTheirBound) {
     EXPECT_EQ(em->BE[2].Intro, "");  // off the catalogue: no description, no change
     EXPECT_NEAR(Controller().SpeedCooldown, 2.5f / 1.15f, 1e-4f);  // in place from the first frame
 
-    // A few hundred runs pile up hundreds of stacks; past the catalogue's bound (15 for the weaker
-    // speed fruit, 20 for the fuel drain) they are kept but change nothing, so a run still starts
+    // A few hundred runs pile up hundreds of stacks; past the catalogue's bound (9 for the weaker
+    // speed fruit, 12 for the fuel drain) they are kept but change nothing, so a run still starts
     // with fruits worth tapping and fuel that lasts.
     em->DE[1].Amount = 300;
     em->ReCalculate();
-    EXPECT_NEAR(em->MoveSpeedPerClick, 1 - 15 * 0.04f, 1e-5f);
-    EXPECT_NEAR(Controller().MoveSpeedPerClick, Controller().BasicMoveSpeedPerClick * (1 - 15 * 0.04f), 1e-4f);
+    EXPECT_NEAR(em->MoveSpeedPerClick, 1 - 9 * 0.04f, 1e-5f);
+    EXPECT_NEAR(Controller().MoveSpeedPerClick, Controller().BasicMoveSpeedPerClick * (1 - 9 * 0.04f), 1e-4f);
     em->DE[1].Name = "盲目吃鱼";
     em->DE[1].Amount = 150;
     em->BE[2] = {"盲目吃鱼", "", 150};  // a second entry of the name counts toward the same bound
     em->ReCalculate();
-    EXPECT_NEAR(em->FuelDecreaseRate, 1 + 20 * 0.04f, 1e-5f);
+    EXPECT_NEAR(em->FuelDecreaseRate, 1 + 12 * 0.04f, 1e-5f);
     EXPECT_EQ(em->DE[1].Amount, 150);  // the stacks themselves are kept
 }
 
