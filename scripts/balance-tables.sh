@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the balance goals' tables of docs/balance.md: the bots' rows on fresh data folders and
 # the simulator's sixty days of both player profiles with two seeds. At most four games run at
-# once; the whole set takes about ten minutes.
+# once; the whole set takes one and a half minutes on a quiet machine.
 #   scripts/balance-tables.sh [runs-per-row] [days]    (defaults 200 and 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
