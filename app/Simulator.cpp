@@ -199,7 +199,8 @@ void SpendOnProgress(Engine& engine) {
         lottery->RevealSeconds = 0;  // the simulated player draws on without watching each reveal
         while (bag->LotteryChances > 0) {
             const int before = bag->LotteryChances;
-            lottery->DoLottery(1);
+            // Hundreds of chances a day are drawn with the screen's draw-ten button, the rest one by one.
+            lottery->DoLottery(before >= 10 ? 10 : 1);
             if (bag->LotteryChances == before) break;
         }
     }

@@ -61,6 +61,7 @@ void CreateShopModel::Layout() {
     Visible = std::max(Visible, 1);
     Shown = std::clamp(Shown, 0, std::max(count - 1, 0));
     Shown -= Shown % Visible;  // pages start at a multiple of Visible
+    ShowTurnButtons(Previous.Get(), Next.Get(), Shown <= 0, Shown + Visible >= count);
     const float top = static_cast<float>(Visible - 1) * 0.5f * Pitch;
     for (int k = 0; k < count; ++k) {
         GameObject* card = Cards[k].Get();
@@ -71,6 +72,7 @@ void CreateShopModel::Layout() {
 }
 
 void CreateShopModel::Describe(Fields<CreateShopModel>& f) {
+    f.Field("Previous", &CreateShopModel::Previous).Field("Next", &CreateShopModel::Next);
     f.Derived("Total", &CreateShopModel::Total)
         .Field("SM", &CreateShopModel::SM)
         .Field("FM", &CreateShopModel::FM)

@@ -11,6 +11,7 @@ namespace fw {
 
 template <class T>
 class Fields;
+class Button;
 class FortuneManager;
 class GameObject;
 class ShopManager;
@@ -25,6 +26,8 @@ public:
     int Visible = 5;                       // cards shown at once (scene)
     int Shown = 0;                         // the first card shown, from 0
     std::vector<Ref<GameObject>> Cards;    // item i is Cards[i - 1]
+
+    Ref<Button> Previous, Next;  // the turn buttons, off at the list's ends (template)
 
     void Start() override;
 

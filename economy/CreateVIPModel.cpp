@@ -55,12 +55,14 @@ void CreateVIPModel::DoTurn(int step) {
 
 void CreateVIPModel::Centre() {
     Shown = std::clamp(Shown, 0, Total);
+    ShowTurnButtons(Previous.Get(), Next.Get(), Shown <= 0, Shown >= Total);
     const float length = (Total + 1) * kCardPitch;
     const float cardX = -length / 2 + kCardPitch * (Shown + 0.5f);
     transform().localPosition.x = baseX_ - cardX;
 }
 
 void CreateVIPModel::Describe(Fields<CreateVIPModel>& f) {
+    f.Field("Previous", &CreateVIPModel::Previous).Field("Next", &CreateVIPModel::Next);
     f.Derived("Total", &CreateVIPModel::Total)
         .Field("VIPM", &CreateVIPModel::VIPM)
         .Field("Modelpre", &CreateVIPModel::Modelpre)

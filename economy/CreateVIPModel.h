@@ -10,6 +10,7 @@ namespace fw {
 
 template <class T>
 class Fields;
+class Button;
 class VIPManager;
 
 class CreateVIPModel : public Component {
@@ -20,6 +21,8 @@ public:
     Ref<VIPManager> VIPM;     // set in the scene, else the one on "VIPManager"
     Prefab Modelpre;          // the card, "Prefabs/VIPModel"
     int Shown = 0;            // the card centred on the screen
+
+    Ref<Button> Previous, Next;  // the turn buttons, off at the list's ends (template)
 
     void Start() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "endless_run/Click.h"
 #include "endless_run/EffectManager.h"
 #include "endless_run/UltimateFail.h"
 #include "foundation/FloatingText.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/SoundEffects.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/ClearSpot.h"
 #include "platform/ui/Widgets.h"
 #include "progression/DecorationManager.h"
 #include "progression/GodWeaponManager.h"
@@ -48,6 +50,8 @@ constexpr float kFuelDrainPerSpeed = 0.25f;
 constexpr float kEndFuel = 10, kEndMoveSpeed = 4;   // what a new run after an end starts with
 constexpr float kSlowestSpeed = 2;
 constexpr double kFruitLife = 4;
+constexpr float kFruitGap = 16;                     // canvas units kept clear between two fruits
+constexpr float kFruitStep = 20;                    // how finely a clear place is looked for
 constexpr float kFeedbackFontSize = 90;
 constexpr double kFeedbackLife = 1;
 
@@ -367,8 +371,30 @@ GameObject* UltimateGameControl::CreateFruit(const Prefab& fruit) {
     if (!made) return nullptr;
     const float x = Random::Range(-XAlter, XAlter), y = Random::Range(-YAlter, YAlter);
     made->transform().localPosition = made->transform().localPosition + Vector3{x, y, 0};
+    KeepApart(*made, {x, y});
     Destroy(made, kFruitLife);
     return made;
+}
+
+void UltimateGameControl::KeepApart(GameObject& fruit, Vector2 drawn) {
+    // Where a fruit lands, its draw and its life are the run's; only its place on screen moves, so
+    // that two fruits that came up close are never drawn over each other, label over label. It
+    // stays in the fruits' area; when no place there is clear it stays where it was drawn.
+    const std::optional<CanvasRect> mine = Footprint(fruit);
+    if (!mine) return;
+    std::vector<CanvasRect> taken;
+    for (Click* other : gameObject().GetComponentsInChildren<Click>())
+        if (&other->gameObject() != &fruit)
+            if (const std::optional<CanvasRect> r = Footprint(other->gameObject())) taken.push_back(*r);
+    if (taken.empty()) return;
+    // The area bounds the fruit's own position; its footprint (with the label) sits off it.
+    const Vector2 offset = mine->centre - drawn;
+    const CanvasRect centres{Vector2{0, 0} + offset, {XAlter * 2, YAlter * 2}};
+    const Vector2 gap{kFruitGap, kFruitGap};
+    const std::optional<Vector2> spot = ClearSpot(mine->centre, mine->size + gap, taken, centres, kFruitStep);
+    if (!spot) return;
+    const Vector2 move = *spot - mine->centre;
+    fruit.transform().localPosition = fruit.transform().localPosition + Vector3{move.x, move.y, 0};
 }
 
 void UltimateGameControl::ShowText(const std::string& text, Color color, float offsetY) {

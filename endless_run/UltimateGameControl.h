@@ -102,6 +102,7 @@ private:
     void RollEvent();
     void ShowDisplay();
     GameObject* CreateFruit(const Prefab& fruit);
+    void KeepApart(GameObject& fruit, Vector2 drawn);  // off the fruits already on screen
     void ShowText(const std::string& text, Color color, float offsetY);
 };
 

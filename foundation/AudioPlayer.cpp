@@ -9,6 +9,7 @@
 #include "platform/engine/Rendering.h"
 #include "platform/engine/SoundEffects.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/PageTurn.h"
 #include "platform/ui/Widgets.h"
 
 namespace fw {
@@ -120,6 +121,10 @@ void AudioPlayer::Describe(Fields<AudioPlayer>& f) {
         .Field("Show", &AudioPlayer::Show)
         .Field("EffectsShow", &AudioPlayer::EffectsShow)
         .Field("MuteShow", &AudioPlayer::MuteShow)
+        .Field("MinusButton", &AudioPlayer::MinusButton)
+        .Field("AddButton", &AudioPlayer::AddButton)
+        .Field("EffectsMinusButton", &AudioPlayer::EffectsMinusButton)
+        .Field("EffectsAddButton", &AudioPlayer::EffectsAddButton)
         .Field("MuteOnText", &AudioPlayer::MuteOnText)
         .Field("MuteOffText", &AudioPlayer::MuteOffText)
         .Derived("Music", &AudioPlayer::Music)
@@ -156,6 +161,10 @@ void AudioPlayer::Display() {
     if (Show) Show->text = NumberText::Fixed(Music * kPercentFactor, 0) + kPercent;
     if (EffectsShow) EffectsShow->text = NumberText::Fixed(Effects * kPercentFactor, 0) + kPercent;
     if (MuteShow) MuteShow->text = Mute ? MuteOnText : MuteOffText;
+    // A step that Stepped would refuse is a button that says why.
+    const auto atEnd = [this](float v, float step) { return Stepped(v, step, Min, Max) == v; };
+    ShowTurnButtons(MinusButton.Get(), AddButton.Get(), atEnd(Music, -kStep), atEnd(Music, kStep));
+    ShowTurnButtons(EffectsMinusButton.Get(), EffectsAddButton.Get(), atEnd(Effects, -kStep), atEnd(Effects, kStep));
 }
 
 }  // namespace fw

@@ -15,6 +15,7 @@ namespace fw {
 
 template <class T>
 class Fields;
+class Button;
 class AudioSource;
 class Text;
 
@@ -28,6 +29,8 @@ public:
     Ref<Text> Show;                          // shows the music volume in percent, when set
     Ref<Text> EffectsShow;                   // shows the effects volume in percent, when set
     Ref<Text> MuteShow;                      // shows MuteOnText or MuteOffText, when set
+    Ref<Button> MinusButton, AddButton;      // the music's - and +, off at Min and Max, when set
+    Ref<Button> EffectsMinusButton, EffectsAddButton;  // the same for the effects
     std::string MuteOnText;                  // caption of the mute switch while muted
     std::string MuteOffText;                 // and while the sound is on
     float Music = 0.7f;                      // the music volume setting (kept while muted)

@@ -9,6 +9,7 @@
 #include "platform/engine/Rendering.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/PageTurn.h"
 #include "platform/ui/Widgets.h"
 
 namespace fw {
@@ -94,6 +95,8 @@ void CameraControl::Describe(Fields<CameraControl>& f) {
         .Field("Min", &CameraControl::Min)
         .Field("fix", &CameraControl::fix)
         .Field("Show", &CameraControl::Show)
+        .Field("MinusButton", &CameraControl::MinusButton)
+        .Field("AddButton", &CameraControl::AddButton)
         .Method("Add", &CameraControl::Add)
         .Method("Minus", &CameraControl::Minus)
         .Method("Confirm", &CameraControl::Confirm)
@@ -103,7 +106,12 @@ void CameraControl::Describe(Fields<CameraControl>& f) {
 // ---- Helpers
 
 void CameraControl::Display() {
-    if (Show && C) Show->text = NumberText::General(C->fieldOfView) + kDegrees;
+    if (!C) return;
+    if (Show) Show->text = NumberText::General(C->fieldOfView) + kDegrees;
+    // The same tests as Add and Minus: a step that would do nothing is a button that says why.
+    const float fov = C->fieldOfView;
+    ShowTurnButtons(MinusButton.Get(), AddButton.Get(), std::ceil(fov - kTolerance) - kStep < Min - kTolerance,
+                    std::floor(fov + kTolerance) + kStep > Max + kTolerance);
 }
 
 }  // namespace fw

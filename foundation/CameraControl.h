@@ -15,6 +15,7 @@ namespace fw {
 
 template <class T>
 class Fields;
+class Button;
 class Camera;
 class Text;
 
@@ -28,6 +29,7 @@ public:
     Vector3 fix;                             // camera position - player position at the start
     Ref<Camera> C;                           // this object's camera
     Ref<Text> Show;                          // shows the field of view, when set
+    Ref<Button> MinusButton, AddButton;      // the settings' - and +, off at Min and Max, when set
     SaveDocument xml;                        // CameraSetting.xml
     std::vector<pugi::xml_node> xmlNodeList; // its root's children
 

@@ -108,7 +108,9 @@ void CreateRankModel::Update() {
         young->SetActive(true);
     }
     RefreshVerdict();
-    if (MR->MyPlace)
+    if (!MR->SignedIn)
+        SetStatus(ReplayText("NotSignedIn"));  // not "not on the board": the run was never posted
+    else if (MR->MyPlace)
         SetStatus("我的排名:第" + NumberText::Int(*MR->MyPlace + 1) + "名  " + RankModel::ValueLabel(Type) + " " +
                   NumberText::Fixed(MR->MyValue, 0));
     else

@@ -17,6 +17,7 @@ struct MyRank {
     int Count = 0;                // rows the board filled
     bool Complete = false;        // the list has been filled
     bool Failed = false;          // the fetch ended without a list
+    bool SignedIn = false;        // a player was signed in, so a value could be posted and placed
     std::optional<int> MyPlace;   // the signed-in player's 0-based place, when on the board
     double MyValue = 0;
 };

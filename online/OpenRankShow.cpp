@@ -17,6 +17,11 @@
 namespace fw {
 
 void OpenRankShow::Start() {
+    if (!took_) TakeRunValue();
+}
+
+void OpenRankShow::TakeRunValue() {
+    took_ = true;
     if (Type == "Score") {
         if (Fail* fail = gameObject().GetComponentInParent<Fail>(); fail && fail->GR) Value = fail->GR->Score;
     } else if (Type == "PassTime") {
@@ -52,6 +57,9 @@ void OpenRankShow::SetUltimateScore(const std::string& digits) {
 }
 
 void OpenRankShow::SwitchShow() {
+    // A tap in the first frame the screen shows comes before the button's own first frame: the
+    // run's value is taken now, or 0 would be posted (that is, nothing).
+    if (!took_) TakeRunValue();
     Log::Write("OpenRankShow: " + Type + " " + NumberText::General(Value));
     GameObject* panel = RankShow.Get();
     if (!panel) {

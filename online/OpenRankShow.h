@@ -1,10 +1,10 @@
-// The "排行榜" button of a result screen or the god weapon screen. At its first frame it takes
-// the value of the run just played by its board `Type`: "Score" from the failure screen,
-// "PassTime" from the success screen, the kills from the god-slaying result panel (on the board
-// of that run's campaign, whatever board the template names), the endless score's head from the
-// endless run on "Canvas", "Power" from the god weapon manager. A screen may also set `Value`
-// itself (SetValue, SetUltimateScore). A press shows the panel and posts and fetches once per
-// panel; the panel this button made goes with the button.
+// The "排行榜" button of a result screen or the god weapon screen. At its first frame (or at a
+// press that comes before it) it takes the value of the run just played by its board `Type`:
+// "Score" from the failure screen, "PassTime" from the success screen, the kills from the
+// god-slaying result panel (on the board of that run's campaign, whatever board the template
+// names), the endless score's head from the endless run on "Canvas", "Power" from the god weapon
+// manager. A screen may also set `Value` itself (SetValue, SetUltimateScore). A press shows the
+// panel and posts and fetches once per panel; the panel this button made goes with the button.
 #pragma once
 
 #include <string>
@@ -27,7 +27,7 @@ public:
     std::string Type;                        // the board (statistic name)
     Ref<CreateRankModel> CRM;                // found in the panel
 
-    void Start() override;                   // takes the run's value by Type
+    void Start() override;                   // takes the run's value by Type (or the first press does)
     void OnDestroy() override;               // removes the panel it made
     void SwitchShow();                       // the button
 
@@ -43,6 +43,8 @@ public:
     static void Describe(Fields<OpenRankShow>& f);
 
 private:
+    void TakeRunValue();
+    bool took_ = false;       // the run's value is taken
     bool madePanel_ = false;  // RankShow came from RankShowpre, so it is this button's to remove
 };
 

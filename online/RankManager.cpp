@@ -120,6 +120,7 @@ Task<void> RankManager::Fetch(std::string ss, std::shared_ptr<MyRank> result) {
     result->Count = row;
     const auto user = co_await Services::Account().CurrentUser();
     if (user.Ok() && user.Value()) {
+        result->SignedIn = true;
         const auto mine = co_await Services::Cloud().GetUserRank(ss, *user.Value());
         if (mine.Ok() && mine.Value()) {
             result->MyPlace = mine.Value()->rank;

@@ -68,6 +68,7 @@ void CreateBoxModel::Layout() {
     const int count = static_cast<int>(Entries.size());
     Visible = std::max(Visible, 1);
     Shown = std::clamp(Shown, 0, std::max(count - Visible, 0));
+    ShowTurnButtons(Previous.Get(), Next.Get(), Shown <= 0, Shown + Visible >= count);
     const float centre = static_cast<float>(std::min(Visible, count) - 1) * 0.5f;
     for (int k = 0; k < count; ++k) {
         GameObject* entry = Entries[k].Get();
@@ -78,6 +79,7 @@ void CreateBoxModel::Layout() {
 }
 
 void CreateBoxModel::Describe(Fields<CreateBoxModel>& f) {
+    f.Field("Previous", &CreateBoxModel::Previous).Field("Next", &CreateBoxModel::Next);
     f.Field("BM", &CreateBoxModel::BM)
         .Field("EM", &CreateBoxModel::EM)
         .Field("Modelpre", &CreateBoxModel::Modelpre)

@@ -13,6 +13,7 @@ namespace fw {
 
 template <class T>
 class Fields;
+class Button;
 class BoxManager;
 class ExpManager;
 class GameObject;
@@ -30,6 +31,8 @@ class CreateBoxModel : public Component {
     int Visible = 3;                       // entries shown at once (scene)
     int Shown = 0;                         // the first shown entry, from 0
     std::vector<Ref<GameObject>> Entries;  // slot i is Entries[i - 1]
+
+    Ref<Button> Previous, Next;  // the turn buttons, off at the list's ends (template)
 
     void Start() override;
 

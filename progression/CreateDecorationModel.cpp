@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/PageTurn.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/text/NumberText.h"
@@ -51,6 +52,7 @@ void CreateDecorationModel::Scroll(int entries) {
 }
 
 void CreateDecorationModel::Describe(Fields<CreateDecorationModel>& f) {
+    f.Field("Previous", &CreateDecorationModel::Previous).Field("Next", &CreateDecorationModel::Next);
     f.Field("Type", &CreateDecorationModel::Type)
         .Field("Title", &CreateDecorationModel::Title)
         .Field("TypeTitles", &CreateDecorationModel::TypeTitles)
@@ -66,7 +68,9 @@ void CreateDecorationModel::Describe(Fields<CreateDecorationModel>& f) {
 // offset never goes past the last entry's bottom edge.
 void CreateDecorationModel::Place() {
     const float height = static_cast<float>(RealTotal * kEntryHeight);
-    Offset = std::clamp(Offset, 0.f, std::max(0.f, height - ViewHeight));
+    const float last = std::max(0.f, height - ViewHeight);
+    Offset = std::clamp(Offset, 0.f, last);
+    ShowTurnButtons(Previous.Get(), Next.Get(), Offset <= 0, Offset >= last);
     transform().localPosition.y = ViewTop - height * 0.5f + Offset;
     // The engine clips nothing: an entry only partly inside the visible area would show under
     // the header or the footer, so only whole entries show.

@@ -12,6 +12,7 @@ namespace fw {
 
 template <class T>
 class Fields;
+class Button;
 class DecorationManager;
 class Text;
 
@@ -28,6 +29,8 @@ public:
     float ViewTop = 0;                       // top edge of the visible area, in the parent's units
     float ViewHeight = 0;                    // height of the visible area
     float Offset = 0;                        // how far the list is scrolled up
+
+    Ref<Button> Previous, Next;  // the turn buttons, off at the list's ends (template)
 
     void Start() override;
 

@@ -40,6 +40,7 @@ void CreateGodModel::Start() {
     Visible = std::max(Visible, 1);
     windowTop_ = transform().localPosition.y + static_cast<float>(Visible) * kEntryHeight * 0.5f;
     First = ShowListPage(transform(), entries_, First, Visible, kEntryHeight, windowTop_);
+    ShowTurns();
 }
 
 // ---- Button handlers
@@ -47,9 +48,15 @@ void CreateGodModel::Start() {
 void CreateGodModel::DoScroll(int Pages) {
     First =
         ShowListPage(transform(), entries_, Turned(First, Pages, Visible), Visible, kEntryHeight, windowTop_);
+    ShowTurns();
+}
+
+void CreateGodModel::ShowTurns() {
+    ShowTurnButtons(Previous.Get(), Next.Get(), First <= 0, First + Visible >= static_cast<int>(entries_.size()));
 }
 
 void CreateGodModel::Describe(Fields<CreateGodModel>& f) {
+    f.Field("Previous", &CreateGodModel::Previous).Field("Next", &CreateGodModel::Next);
     f.Derived("Total", &CreateGodModel::Total)
         .Field("Modelpre", &CreateGodModel::Modelpre)
         .Field("Visible", &CreateGodModel::Visible)

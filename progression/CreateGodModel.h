@@ -11,6 +11,7 @@ namespace fw {
 
 template <class T>
 class Fields;
+class Button;
 class GodWeaponManager;
 
 class CreateGodModel : public Component {
@@ -23,6 +24,8 @@ class CreateGodModel : public Component {
     int Visible = 2;            // entries on one page (scene)
     int First = 0;              // first entry shown, from 0
 
+    Ref<Button> Previous, Next;  // the turn buttons, off at the list's ends (template)
+
     void Start() override;
 
     void DoScroll(int Pages);  // button: a page down (> 0) or up (< 0)
@@ -30,6 +33,7 @@ class CreateGodModel : public Component {
     static void Describe(Fields<CreateGodModel>& f);
 
   private:
+    void ShowTurns();
     std::vector<Ref<GameObject>> entries_;
     float windowTop_ = 0;  // the page's top edge: the panel's place is the page's centre
 };

@@ -43,6 +43,7 @@ void CreateGodWeaponModel::Start() {
     Visible = std::max(Visible, 1);
     windowTop_ = transform().localPosition.y + static_cast<float>(Visible) * kEntryHeight * 0.5f;
     First = ShowListPage(transform(), entries_, First, Visible, kEntryHeight, windowTop_);
+    ShowTurns();
 }
 
 // ---- Button handlers
@@ -50,9 +51,15 @@ void CreateGodWeaponModel::Start() {
 void CreateGodWeaponModel::DoScroll(int Pages) {
     First =
         ShowListPage(transform(), entries_, Turned(First, Pages, Visible), Visible, kEntryHeight, windowTop_);
+    ShowTurns();
+}
+
+void CreateGodWeaponModel::ShowTurns() {
+    ShowTurnButtons(Previous.Get(), Next.Get(), First <= 0, First + Visible >= static_cast<int>(entries_.size()));
 }
 
 void CreateGodWeaponModel::Describe(Fields<CreateGodWeaponModel>& f) {
+    f.Field("Previous", &CreateGodWeaponModel::Previous).Field("Next", &CreateGodWeaponModel::Next);
     f.Derived("Total", &CreateGodWeaponModel::Total)
         .Field("Modelpre", &CreateGodWeaponModel::Modelpre)
         .Field("Visible", &CreateGodWeaponModel::Visible)

@@ -133,6 +133,7 @@ bool CreateLevelReward::IsUsed(int _Id) const {
 }
 
 void CreateLevelReward::Describe(Fields<CreateLevelReward>& f) {
+    f.Field("Previous", &CreateLevelReward::Previous).Field("Next", &CreateLevelReward::Next);
     f.Field("DM", &CreateLevelReward::DM)
         .Field("EM", &CreateLevelReward::EM)
         .Field("Modelpre", &CreateLevelReward::Modelpre)
@@ -156,6 +157,7 @@ pugi::xml_node CreateLevelReward::RewardElement(int id) const {
 
 void CreateLevelReward::Centre() {
     Shown = std::clamp(Shown, 1, std::max(Total, 1));
+    ShowTurnButtons(Previous.Get(), Next.Get(), Shown <= 1, Shown >= Total);
     const float length = static_cast<float>(Total) * kEntryPitch;
     const float entryX = Total > 0 ? -length / 2 + kEntryPitch * (static_cast<float>(Shown) - 0.5f) : 0;
     transform().localPosition.x = baseX_ - entryX;

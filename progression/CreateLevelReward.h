@@ -15,6 +15,7 @@ namespace fw {
 
 template <class T>
 class Fields;
+class Button;
 class DecorationManager;
 class ExpManager;
 
@@ -29,6 +30,8 @@ class CreateLevelReward : public Component {
     std::vector<pugi::xml_node> xmlNodeList;  // its root's children
     int Total = 0;                            // entries on the strip
     int Shown = 1;                            // the entry in the middle of the screen, from 1
+
+    Ref<Button> Previous, Next;  // the turn buttons, off at the list's ends (template)
 
     void Start() override;
 

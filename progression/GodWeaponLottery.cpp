@@ -126,9 +126,9 @@ void GodWeaponLottery::ShowButtons(const GodWeaponBagManager& bag) {
         Button* button = ref.Get();
         if (!button || button->onClick.empty() || !button->onClick.front().argument) continue;
         const int multiple = NumberText::TryParseInt(*button->onClick.front().argument).value_or(0);
-        // A tap on a button that cannot draw still says why, unless a reveal is running.
+        // A tap on a button that cannot draw says why: the reveal still turning, or too few chances.
         button->interactable = RevealLeft <= 0 && bag.LotteryChances >= multiple;
-        button->refusal = RevealLeft > 0 ? "" : kTooFewChances + NumberText::Int(multiple) + kTooFewChancesSuffix;
+        button->refusal = RevealLeft > 0 ? RevealRefusal : kTooFewChances + NumberText::Int(multiple) + kTooFewChancesSuffix;
     }
 }
 
@@ -153,6 +153,7 @@ void GodWeaponLottery::Describe(Fields<GodWeaponLottery>& f) {
             [](const GodWeaponLottery& l) { return FormatRefList(l.B); })
         .Field("Picture", &GodWeaponLottery::Picture)
         .Field("RevealSeconds", &GodWeaponLottery::RevealSeconds)
+        .Field("RevealRefusal", &GodWeaponLottery::RevealRefusal)
         .Derived("RevealLeft", &GodWeaponLottery::RevealLeft);
     f.Method("DoLottery", &GodWeaponLottery::DoLottery);
 }

@@ -2,9 +2,11 @@
 // passes its multiple; one draw gives all of its fragments to one weapon, every weapon alike.
 // The draw is granted and saved at once; the screen then reveals it, turning through the
 // weapons and slowing down onto the one drawn, with its sound at the end. The draw buttons look
-// off while a reveal runs or the chances do not cover their multiple.
+// off while a reveal runs or the chances do not cover their multiple, and a tap on one then
+// says which of the two holds it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -26,6 +28,7 @@ class GodWeaponLottery : public Component {
     std::vector<Ref<Button>> B;     // the draw buttons, each passing its multiple (scene)
     Ref<Image> Picture;             // the weapon turning in the reveal; may be absent
     float RevealSeconds = 1.2f;     // how long the reveal turns, in real time
+    std::string RevealRefusal;      // said when a draw button is tapped during a reveal (template)
     float RevealLeft = 0;           // real seconds still to turn; 0 once shown
 
     void Start() override;

@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Widgets.h"
 #include "progression/GodWeaponBagManager.h"
 #include "progression/GodWeaponManager.h"
@@ -79,6 +80,8 @@ void GodWeaponModel::ChangeGodWeapon() {
         return;
     }
     manager->ChangeGodWeapon(MyGodWeapon);
+    // The weapon in use shows only on the god weapon screen: say here that the tap took.
+    if (!EquippedText.empty()) ShowNotice(EquippedText + MyGodWeapon.Name);
 }
 
 void GodWeaponModel::Upgrade() {
@@ -128,6 +131,7 @@ void GodWeaponModel::Describe(Fields<GodWeaponModel>& f) {
     f.Field("Id", &GodWeaponModel::Id)
         .Field("MaxedText", &GodWeaponModel::MaxedText)
         .Field("FirstStarText", &GodWeaponModel::FirstStarText)
+        .Field("EquippedText", &GodWeaponModel::EquippedText)
         .Field("IsIni", &GodWeaponModel::IsIni)
         .Reference(
             "B",

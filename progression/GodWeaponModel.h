@@ -28,6 +28,7 @@ class GodWeaponModel : public Component {
     std::vector<Ref<Image>> I;   // [0] the picture, [1] the never-obtained cover (template)
     std::string MaxedText;       // shown on the upgrade button at the table's top star (template)
     std::string FirstStarText;   // after the strength of a weapon not owned yet, which is its first star's (template)
+    std::string EquippedText;    // the notice after 装备, before the weapon's name (template)
     bool IsIni = false;
 
     void Awake() override;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the balance goals' tables of docs/balance.md: the bots' rows on fresh data folders and
 # the simulator's sixty days of both player profiles with two seeds. At most four games run at
-# once; the whole set takes about ten minutes.
+# once; the whole set takes one and a half minutes on a quiet machine.
 #   scripts/balance-tables.sh [runs-per-row] [days]    (defaults 200 and 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,10 +21,12 @@ batch() {
     tail -n 1 "$work/$name.log" >"$work/$name"
 }
 
-# The won runs' median and slowest seconds of a classic batch.
+# The won runs' median and slowest seconds of a classic batch, and the share of them that took
+# two to three minutes.
 won_seconds() {
     grep 'result=Succeed' "$work/$1.log" | sed 's/.*seconds=\([0-9.]*\).*/\1/' | sort -n |
-        awk '{ s[NR] = $1 } END { if (NR) printf "%s s (%s s)", s[int((NR + 1) / 2)], s[NR]; else printf "–" }'
+        awk '{ s[NR] = $1; if ($1 >= 120 && $1 <= 180) within++ }
+             END { if (NR) printf "%s s (%s s), %d %% in 120–180 s", s[int((NR + 1) / 2)], s[NR], 100 * within / NR; else printf "–" }'
 }
 
 jobs_wait() { while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n || true; done; }
@@ -51,7 +53,7 @@ wait
 
 echo "### Classic run, $runs runs a row"
 echo
-echo "| tap error σ | result | won runs: median (slowest) |"
+echo "| tap error σ | result | won runs: median (slowest), share within 2–3 minutes |"
 echo "|---|---|---|"
 for sigma in 0 50 90 150; do
     echo "| $sigma ms | $(cat "$work/classic-$sigma") | $(won_seconds "classic-$sigma") |"

@@ -1,4 +1,4 @@
-// Turning a list or a strip of cards by whole steps.
+// Turning a list or a strip of cards by whole steps, and its turn buttons at the list's ends.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 
 namespace fw {
 
+class Button;
+
 // index + steps × stride, held in an int: turns come from the console too, with any int, and
 // the caller clamps the result to its list.
 inline int Turned(int index, int steps, int stride = 1) {
@@ -14,5 +16,10 @@ inline int Turned(int index, int steps, int stride = 1) {
     return static_cast<int>(
         std::clamp<std::int64_t>(turned, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
+
+// The turn button that would go past an end of a list (or a stepper, such as a volume) is off
+// there, so a tap on it says the refusal its template gives it ("已经是第一页") instead of doing
+// nothing; either may be absent.
+void ShowTurnButtons(Button* previous, Button* next, bool atFirst, bool atLast);
 
 }  // namespace fw

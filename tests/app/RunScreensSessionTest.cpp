@@ -114,6 +114,21 @@ TEST(RunScreensSession, PlayingAgainAfterAGodRunLoadsTheSameSceneWithItsRewardsS
     }
 }
 
+// A player who opened a run by mistake leaves it from its start panel: home again, nothing
+// played and nothing saved.
+TEST(RunScreensSession, EveryStartPanelGoesHomeWithoutPlaying) {
+    for (const char* scene : {"ClassicGame", "GodGame", "GodGameExam", "GodGameChildren", "UltimateGame"}) {
+        SCOPED_TRACE(scene);
+        Session s;
+        s.Run("load StartGameScene\nstep 3\n");
+        const std::string before = Saves(s);
+        EXPECT_EQ(s.Last(std::string("load ") + scene + "\nstep 2\nclick Canvas/StartPanel/Panel/Back\nstep 3\nscene\n"),
+                  "scene StartGameScene");
+        EXPECT_EQ(Saves(s), before);
+        EXPECT_EQ(s.failed, 0);
+    }
+}
+
 struct PausedRun {
     const char* scene;
     const char* pause;   // the pause button

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "endless_run/ChooseEffect.h"
+#include "endless_run/Click.h"
 #include "endless_run/EffectManager.h"
 #include "endless_run/UltimateAutoPlayer.h"
 #include "endless_run/UltimateGameControl.h"
@@ -12,6 +14,7 @@
 #include "foundation/SaveStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SoundEffects.h"
+#include "platform/ui/ClearSpot.h"
 #include "platform/ui/Widgets.h"
 #include "tests/support/TestEngine.h"
 
@@ -211,18 +214,18 @@ TEST(EndlessRun, StackedEffectsChangeTheRunUpToTheirBound) {
     EXPECT_EQ(em->BE[2].Intro, "");  // off the catalogue: no description, no change
     EXPECT_NEAR(Controller().SpeedCooldown, 2.5f / 1.15f, 1e-4f);  // in place from the first frame
 
-    // A few hundred runs pile up hundreds of stacks; past the catalogue's bound (15 for the weaker
-    // speed fruit, 20 for the fuel drain) they are kept but change nothing, so a run still starts
+    // A few hundred runs pile up hundreds of stacks; past the catalogue's bound (9 for the weaker
+    // speed fruit, 12 for the fuel drain) they are kept but change nothing, so a run still starts
     // with fruits worth tapping and fuel that lasts.
     em->DE[1].Amount = 300;
     em->ReCalculate();
-    EXPECT_NEAR(em->MoveSpeedPerClick, 1 - 15 * 0.04f, 1e-5f);
-    EXPECT_NEAR(Controller().MoveSpeedPerClick, Controller().BasicMoveSpeedPerClick * (1 - 15 * 0.04f), 1e-4f);
+    EXPECT_NEAR(em->MoveSpeedPerClick, 1 - 9 * 0.04f, 1e-5f);
+    EXPECT_NEAR(Controller().MoveSpeedPerClick, Controller().BasicMoveSpeedPerClick * (1 - 9 * 0.04f), 1e-4f);
     em->DE[1].Name = "盲目吃鱼";
     em->DE[1].Amount = 150;
     em->BE[2] = {"盲目吃鱼", "", 150};  // a second entry of the name counts toward the same bound
     em->ReCalculate();
-    EXPECT_NEAR(em->FuelDecreaseRate, 1 + 20 * 0.04f, 1e-5f);
+    EXPECT_NEAR(em->FuelDecreaseRate, 1 + 12 * 0.04f, 1e-5f);
     EXPECT_EQ(em->DE[1].Amount, 150);  // the stacks themselves are kept
 }
 
@@ -287,6 +290,32 @@ TEST(EndlessRun, AChoiceNeedsBothSidesStartsClearAndHoldsThePause) {
     const std::string saved = ReadFile(t.DataFile("EffectData"));
     EXPECT_NE(saved.find("Name=\"" + chosenBuff + "\" Amount=\"1\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Name=\"" + chosenDebuff + "\" Amount=\"1\""), std::string::npos) << saved;
+}
+
+// Fruits that come up close are drawn apart, fruit and label clear of each other, inside the
+// fruits' area; a screen too full to make room still gets every fruit, where it was drawn.
+TEST(EndlessRun, FruitsComingUpCloseAreDrawnApartInsideTheirArea) {
+    for (const int fruits : {6, 12, 40}) {
+        SCOPED_TRACE(fruits);
+        TestEngine t(3);
+        StartRun(t);
+        UltimateGameControl& gc = Controller();
+        Time::SetTimeScale(0);  // none goes before all are counted
+        for (int i = 0; i < fruits; ++i) i % 2 ? gc.CreateSpeed() : gc.CreateFuel();
+        t.Step();
+        const auto living = gc.gameObject().GetComponentsInChildren<Click>();
+        ASSERT_EQ(static_cast<int>(living.size()), fruits);
+        int overlaps = 0;
+        for (std::size_t a = 0; a < living.size(); ++a) {
+            const Vector3 p = living[a]->transform().localPosition;
+            EXPECT_LE(std::fabs(p.x), gc.XAlter);
+            EXPECT_LE(std::fabs(p.y), gc.YAlter);
+            for (std::size_t b = a + 1; b < living.size(); ++b)
+                overlaps += Footprint(living[a]->gameObject())->Overlaps(*Footprint(living[b]->gameObject()));
+        }
+        if (fruits <= 12) EXPECT_EQ(overlaps, 0);
+        else EXPECT_GT(overlaps, 0) << "the case should leave no room";
+    }
 }
 
 TEST(EndlessRun, TheSameSeedReplaysTheBotsRunBitForBit) {

@@ -76,7 +76,8 @@ TEST_F(StartGameSceneTest, ChoosingAnOwnedHeroIsKeptAndTheMenuComesBack) {
 }
 
 // A button that cannot act (a spent gift, a claimed or locked level reward, the hero in use, an
-// empty box slot) still answers a tap: the refusal sound and a notice saying why, never silence.
+// empty box slot, a draw button while the last draw is revealed) still answers a tap: the
+// refusal sound and a notice saying why, never silence.
 struct SpentButtons {
     const char* scene;
     const char* open;   // the button that opens the screen ("" when the scene is the screen)
@@ -119,11 +120,38 @@ INSTANTIATE_TEST_SUITE_P(
                       SpentButtons{"StartGameScene", "Canvas/Menu/Progress/LevelReward", "", "Canvas/LevelRewardShow"},
                       SpentButtons{"StartGameScene", "Canvas/Economy/DailyReward", "Canvas/RewardShow/Panel/Gift3/Claim",
                                    "Canvas/RewardShow"},
-                      SpentButtons{"GodWeapon", "", "", "Canvas/Boxes"}),
+                      SpentButtons{"GodWeapon", "", "", "Canvas/Boxes"},
+                      // While the draw is revealed, both draw buttons are held.
+                      SpentButtons{"StartGameScene", "Canvas/Menu/Progress/Lottery", "Canvas/LotteryShow/Panel/DrawOne",
+                                   "Canvas/LotteryShow"}),
     [](const auto& info) {
         std::string name = info.param.root;
         return name.substr(name.rfind('/') + 1);
     });
+
+// A setting at its limit: its + (or -) is off and says why, instead of a tap that changes nothing.
+TEST_F(StartGameSceneTest, ASettingAtItsLimitSaysWhyItGoesNoFurther) {
+    Tap(At("Canvas/Menu/Header/Gear"));
+    for (const char* row : {"FOV", "Volume", "Effects"}) {
+        SCOPED_TRACE(row);
+        const std::string panel = std::string("Canvas/Settings/Panel/") + row;
+        Button* minus = At(panel + "/Minus")->GetComponent<Button>();
+        Button* plus = At(panel + "/Plus")->GetComponent<Button>();
+        for (int i = 0; i < 100 && plus->interactable; ++i) Tap(&plus->gameObject());
+        EXPECT_FALSE(plus->interactable) << "at the top";
+        EXPECT_TRUE(minus->interactable);
+        const std::string top = At(panel + "/Value")->GetComponent<Text>()->text;
+        Tap(&plus->gameObject());
+        EXPECT_EQ(At(panel + "/Value")->GetComponent<Text>()->text, top);
+        ASSERT_NE(At("Canvas/Notice/Label"), nullptr) << "a tap at the top says why";
+        for (int i = 0; i < 100 && minus->interactable; ++i) Tap(&minus->gameObject());
+        EXPECT_FALSE(minus->interactable) << "at the bottom";
+        EXPECT_TRUE(plus->interactable);
+        EXPECT_NE(minus->refusal, "");
+    }
+    EXPECT_EQ(At("MainCamera")->GetComponent<Camera>()->fieldOfView, 40);
+    EXPECT_EQ(At("Canvas/Settings/Panel/Volume/Value")->GetComponent<Text>()->text, "0%");
+}
 
 TEST_F(StartGameSceneTest, EveryHelpTopicHasAText) {
     Tap(At("Canvas/Menu/Header/Help"), 2);

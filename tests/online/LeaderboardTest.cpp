@@ -199,7 +199,7 @@ TEST_F(LeaderboardTest, NobodySignedInPostsNothingAndTheBoardStillShows) {
     t.Step(30, kFrame);
     EXPECT_EQ(cloud->posts, 0);
     EXPECT_TRUE(open.CRM->HasCreated);
-    EXPECT_EQ(StatusLine(), "你还没有上榜");
+    EXPECT_EQ(StatusLine(), "尚未登录，成绩不会上榜") << "never \"not on the board\", as if the run had been posted";
 }
 
 TEST(WeaponScreenLeaderboard, TheButtonPostsTheWeaponsPower) {

@@ -147,5 +147,38 @@ TEST_F(RunBoardsTest, AnEndedEndlessRunPostsTheHeadOfItsCutScoreOnceAndItsBoardG
     EXPECT_EQ(Events("#GodGame") + Events("#CampaignGame") + Events("#BasicGame"), 0);
 }
 
+// A finger already on the screen when the result shows: the press comes in the panel's first
+// frame, before its 排行榜 button has had a frame of its own, and still posts the run just played.
+TEST_F(RunBoardsTest, APressInTheFirstFrameOfTheResultPostsTheRunJustPlayed) {
+    struct Case {
+        const char* scene;
+        const char* button;
+        const char* board;
+        double value;  // 0: whatever the run scored, as long as it is posted
+    };
+    const Case cases[] = {
+        {"ClassicGame", "Canvas/Game/Fail/Panel/Rank", "Score", 0},
+        {"GodGame", "Canvas/GodFail/Panel/Rank", "God", 1},
+        {"UltimateGame", "Canvas/UltimateFail/Panel/Rank", "UltimateScore", 1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        LoadAndStart(c.scene);
+        if (auto* battle = TagLookup<GodGameControl>("GodGameController")) battle->MyGod.Health = 0;
+        if (auto* run = SceneLookup<UltimateGameControl>("Canvas")) {
+            run->EventRate = 0;
+            run->Score.Value = "1234567890123456789";
+            run->Fuel = 0;
+        }
+        for (int frame = 0; frame < 1200 && !Find(c.button); ++frame) t.Step(1, kFrame);  // no taps: the run ends
+        ASSERT_NE(Find(c.button), nullptr);
+        OpenBoard(c.button);
+        ASSERT_EQ(cloud->posted.size(), 1u);
+        ASSERT_EQ(cloud->posted[0].count(c.board), 1u);
+        if (c.value) EXPECT_EQ(cloud->posted[0].at(c.board), c.value);
+        else EXPECT_GT(cloud->posted[0].at(c.board), 0);
+    }
+}
+
 }  // namespace
 }  // namespace fw

@@ -156,7 +156,11 @@ TEST_F(GodWeaponScreensTest, BagEntriesUpgradeEquipAndShowTheTopStar) {
     EXPECT_EQ(fresh->B[0]->refusal, "碎片不足，还差" + std::to_string(second) + "枚");
     EXPECT_EQ(gwm->GW.Name, "萝卜") << "a star bought equips the weapon";
 
+    game.Spawn(R"(<Object name="Canvas"><Canvas/><RectTransform size="1080,2400"/></Object>)");
     owned->B[1]->Click();
+    GameObject* notice = Find("Canvas/Notice/Label");
+    ASSERT_NE(notice, nullptr) << "装备 says it took: the weapon in use shows on another screen";
+    EXPECT_EQ(notice->GetComponent<Text>()->text, owned->EquippedText + "魂镰");
     for (const GodWeapon& w : {gwm->GW, SpawnWeaponManager()->GW}) {
         EXPECT_EQ(w.Name, "魂镰");
         EXPECT_EQ(w.Star, 2);
