@@ -1,7 +1,8 @@
-// Answers of a fixed shape written straight into their text, for the calls served most (a top
-// list, an own rank, a post): a JSON tree built, dumped and freed per answer cost more CPU than
-// the rest of the call. The text is what nlohmann's dump of the same object gives, as long as the
-// keys are written in its order (sorted): its own number formatting, its escapes.
+// Answers of a fixed shape put together from their pieces, for the calls served most (a top list,
+// an own rank, a post): a JSON tree built, dumped and freed per answer cost more CPU than the rest
+// of the call. Every value is still encoded by nlohmann (its string escapes, its number format), so
+// the text is what its dump of the same object gives, as long as the keys are written in its order
+// (sorted). A string shown often (a top list's nicknames) is encoded once and kept, see Encoded.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ public:
     JsonWriter& EndArray() { return Close(']'); }
     JsonWriter& Key(std::string_view name);      // a plain name: written without escapes
     JsonWriter& String(std::string_view text);   // malformed UTF-8 becomes U+FFFD, as in dump
+    JsonWriter& Encoded(std::string_view json);  // a value already encoded by EncodeString
     JsonWriter& Integer(long long value);
     JsonWriter& Number(double value);            // null when not finite, as in dump
     JsonWriter& Bool(bool value);
@@ -36,8 +38,7 @@ private:
     JsonWriter& Close(char bracket);
 };
 
-// The length of the well-formed UTF-8 code point at text[at] and, through `point`, its value;
-// 0 when the bytes there are not one (overlong, surrogate, above U+10FFFF, cut short).
-size_t Utf8PointAt(std::string_view text, size_t at, char32_t& point);
+// A string as a JSON value, quoted and escaped by nlohmann.
+std::string EncodeString(std::string_view text);
 
 }  // namespace fw::server

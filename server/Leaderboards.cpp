@@ -3,6 +3,7 @@
 // values rank by who reached them first.
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 #include "server/Boards.h"
@@ -85,11 +86,15 @@ std::optional<Row> FoundRow(const std::vector<RedisReply>& replies, const std::s
 }
 
 // A player's nickname never changes (accounts have no rename), so each loop remembers the ones
-// its top lists showed: a top list is then one plain range read, sent with the session check,
-// and the nickname hash is asked only for players the loop has not shown yet. Bounded: when
-// full it starts again, which costs one extra read per name.
+// its top lists showed, already encoded for the answer with the player's id: a top list is then
+// one plain range read, sent with the session check, and the nickname hash is asked only for
+// players the loop has not shown yet. Bounded: when full it starts again, which costs one extra
+// read per name.
+struct ShownRow {
+    std::string nicknameJson, playerIdJson;
+};
 constexpr size_t kNicknamesRemembered = 200000;
-thread_local std::unordered_map<std::string, std::string> shownNicknames;
+thread_local std::unordered_map<std::string, std::shared_ptr<const ShownRow>> shownNicknames;
 
 // KEYS[1] the board, KEYS[2] its members; ARGV members written before values rode in them, with
 // an order text. Gives each one still on the board its value, which keeps its place: the order
@@ -268,11 +273,15 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
             throw RedisUnavailable("Redis refused the nicknames: " + names.text);
         if (shownNicknames.size() + names.elements.size() > kNicknamesRemembered) shownNicknames.clear();
         for (size_t i = 0; i < names.elements.size(); ++i)
-            if (names.elements[i].kind == RedisReply::Kind::String) shownNicknames.emplace(unknown[i + 2], names.elements[i].text);
+            if (names.elements[i].kind == RedisReply::Kind::String)
+                shownNicknames.emplace(unknown[i + 2], std::make_shared<const ShownRow>(EncodeString(names.elements[i].text), EncodeString(unknown[i + 2])));
     }
+    // Held by this call: while the verified marks are read, another call on this loop may clear
+    // the names remembered.
+    std::vector<std::shared_ptr<const ShownRow>> shown(players.size());
     std::vector<TopRow> entries(players.size());
     for (size_t i = 0; i < players.size(); ++i) {
-        if (const auto name = shownNicknames.find(players[i]); name != shownNicknames.end()) entries[i].nickname = name->second;
+        if (const auto name = shownNicknames.find(players[i]); name != shownNicknames.end()) shown[i] = name->second;
         entries[i].playerId = std::move(players[i]);
         entries[i].value = values[i];
     }
@@ -280,7 +289,9 @@ Awaitable<HttpResponse> GetTop(ApiCall& call) {
     JsonWriter answer(64 + 128 * entries.size());
     answer.BeginObject().Key("board").String(board.name).Key("entries").BeginArray();
     for (size_t i = 0; i < entries.size(); ++i) {
-        answer.BeginObject().Key("nickname").String(entries[i].nickname).Key("player_id").String(entries[i].playerId);
+        answer.BeginObject().Key("nickname");
+        if (shown[i]) answer.Encoded(shown[i]->nicknameJson).Key("player_id").Encoded(shown[i]->playerIdJson);
+        else answer.String("").Key("player_id").String(entries[i].playerId);
         answer.Key("rank").Integer(static_cast<long long>(i + 1)).Key("value").Number(entries[i].value);
         if (entries[i].verified) answer.Key("verified").Bool(*entries[i].verified);
         answer.EndObject();

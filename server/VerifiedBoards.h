@@ -23,7 +23,7 @@ Awaitable<HttpResponse> GetReplay(ApiCall& call);       // GET  /v1/boards/{boar
 
 // One row of a top list as it is answered.
 struct TopRow {
-    std::string playerId, nickname;
+    std::string playerId;
     double value = 0;
     std::optional<bool> verified;  // on run boards: the value is the one its verifier admitted
 };

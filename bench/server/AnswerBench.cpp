@@ -1,10 +1,13 @@
 // The server's biggest answer, a top-20 list, written as a JSON tree and dumped (as the server
-// did) against written straight into its text (as it does now). Same rows, same text.
+// did) against put together from its pieces (as it does now): with the rows' strings encoded as
+// the answer is written (names the loop has not shown yet), and with them encoded once and kept
+// (the usual case). Same rows, same text.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/JsonWriter.h"
@@ -47,5 +50,20 @@ void TopAnswerWritten(benchmark::State& state) {
     }
 }
 BENCHMARK(TopAnswerWritten);
+
+void TopAnswerFromKeptNames(benchmark::State& state) {
+    const auto rows = TopRows();
+    std::vector<std::pair<std::string, std::string>> encoded;
+    for (const Row& row : rows) encoded.emplace_back(fw::server::EncodeString(row.nickname), fw::server::EncodeString(row.playerId));
+    for (auto _ : state) {
+        fw::server::JsonWriter answer(64 + 128 * rows.size());
+        answer.BeginObject().Key("board").String("Score").Key("entries").BeginArray();
+        for (size_t i = 0; i < rows.size(); ++i)
+            answer.BeginObject().Key("nickname").Encoded(encoded[i].first).Key("player_id").Encoded(encoded[i].second)
+                .Key("rank").Integer(static_cast<long long>(i + 1)).Key("value").Number(rows[i].value).Key("verified").Bool(false).EndObject();
+        benchmark::DoNotOptimize(answer.EndArray().EndObject().Take());
+    }
+}
+BENCHMARK(TopAnswerFromKeptNames);
 
 }  // namespace
