@@ -9,6 +9,9 @@
 #   bench/load/run.sh [SECONDS] [CONNECTIONS] [RATE]     e.g. bench/load/run.sh 10 1000 20000
 #   INSTANCES=4 SERVER_CORES=4-7 REDIS_CORES=8,9 CLUSTER=1 bench/load/run.sh 8 1000 0
 # SERVER_BINARY runs another build of the server, SERVER_ARGS adds options (--wait-replicas 0).
+# The servers run at SERVER_NICE (default 10) so that Redis, sharing their cores, is never kept
+# waiting behind them: every call waits on Redis, and a preempted Redis holds up all of them.
+# LOAD_THREADS (default 2) sets the load client's threads.
 # The load client's posts carry no replay, so the verified top is off here (--verified-top 0):
 # a post takes the post script as before, and verification has its own bench/load/verify.sh.
 set -euo pipefail
@@ -81,7 +84,7 @@ fi
 ports=""
 for _ in $(seq "$instances"); do
   server_port=$(free_port)
-  taskset -c "$server_cores" "${SERVER_BINARY:-$build/server/forkway-server}" --redis "redis://127.0.0.1:$redis_port" "${cluster_args[@]}" \
+  taskset -c "$server_cores" nice -n "${SERVER_NICE:-10}" "${SERVER_BINARY:-$build/server/forkway-server}" --redis "redis://127.0.0.1:$redis_port" "${cluster_args[@]}" \
     --listen "127.0.0.1:$server_port" --threads "${SERVER_THREADS:-2}" --player-rate 1000000 --address-rate 1000000 --verified-top 0 ${SERVER_ARGS:-} \
     >"$dir/server-$server_port.log" 2>&1 &
   server_pids+=($!)
@@ -106,7 +109,7 @@ calls_answered() {
 echo "== forkway-server: $instances instance(s)$([ "$cluster" = 1 ] && echo ' on a 3+3 Redis Cluster'), $connections connections, mixed: ${POST_PERCENT:-30}% posts, the rest top 20 and own rank"
 server_cpu0=$(cpu_seconds "${server_pids[@]}"); redis_cpu0=$(cpu_seconds "${redis_pids[@]}"); calls0=$(calls_answered)
 taskset -c "$load_cores" "$build/bench/forkway_load" --port "$ports" --players 1000 --connections "$connections" \
-  --seconds "$seconds" --rate "$rate" --threads 2 --post-percent "${POST_PERCENT:-30}"
+  --seconds "$seconds" --rate "$rate" --threads "${LOAD_THREADS:-2}" --post-percent "${POST_PERCENT:-30}"
 server_cpu1=$(cpu_seconds "${server_pids[@]}"); redis_cpu1=$(cpu_seconds "${redis_pids[@]}"); calls1=$(calls_answered)
 awk -v s0="$server_cpu0" -v s1="$server_cpu1" -v r0="$redis_cpu0" -v r1="$redis_cpu1" -v c0="$calls0" -v c1="$calls1" -v k="$instances" 'BEGIN {
   n = c1 - c0 - k
