@@ -40,6 +40,27 @@ bool IsFormatOrSeparator(char32_t point) {
     return false;
 }
 
+// The length of the well-formed UTF-8 code point at text[at] and, through `point`, its value;
+// 0 when the bytes there are not one (overlong, surrogate, above U+10FFFF, cut short).
+size_t Utf8PointAt(std::string_view text, size_t at, char32_t& point) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    if (c < 0x80) { point = c; return 1; }
+    if ((c & 0xE0) == 0xC0) { length = 2; point = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { length = 3; point = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { length = 4; point = c & 0x07; }
+    else return 0;
+    if (at + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    return length;
+}
+
 }  // namespace
 
 nlohmann::json ApiCall::Body() const {
@@ -80,31 +101,6 @@ HttpResponse ErrorResponse(const ApiError& error) {
     if (error.retryAfterSeconds > 0) response.headers.emplace_back("Retry-After", std::to_string(error.retryAfterSeconds));
     return response;
 }
-
-namespace {
-
-// The length of the well-formed UTF-8 code point at text[at] and, through `point`, its value;
-// 0 when the bytes there are not one (overlong, surrogate, above U+10FFFF, cut short).
-size_t Utf8PointAt(std::string_view text, size_t at, char32_t& point) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    size_t length = 0;
-    if (c < 0x80) { point = c; return 1; }
-    if ((c & 0xE0) == 0xC0) { length = 2; point = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { length = 3; point = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { length = 4; point = c & 0x07; }
-    else return 0;
-    if (at + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        point = (point << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
-    return length;
-}
-
-}  // namespace
 
 bool IsValidUtf8Text(const std::string& text, size_t maxCodePoints) {
     size_t count = 0;

@@ -17,7 +17,6 @@ namespace {
 constexpr int kTopDefault = 20;
 constexpr int kTopMax = 100;
 
-
 // KEYS[1] the board, KEYS[2] its nicknames, KEYS[3] its members, KEYS[4] its order counter;
 // ARGV the player, the value, the nickname, "1" when lower is better. Keeps the player's best in
 // one step and answers {improved, best, 0-based rank, the player's member}.
@@ -143,7 +142,7 @@ const BoardRule& RequireBoard(const ApiCall& call) {
     return *board;
 }
 
-// The answers are written straight into their text, keys in nlohmann's order (sorted), so the
+// The answers are put together from nlohmann-encoded pieces, keys in its order (sorted), so the
 // text is the one its dump of the same object gave.
 
 // 1-based rank from a ZRANK/ZREVRANK reply, or null when the player is not on the board.
